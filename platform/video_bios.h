@@ -1,0 +1,41 @@
+// The PC video BIOS service, interrupt 10h, as the kit's programs call it.
+//
+// Only the display layer and the console library call it.  The machine's
+// own BIOS is not on these machines: the stand-in installed by default keeps
+// the active video mode and an 80 x 25 text screen of characters and
+// attributes in memory.  Tests install a recording double.
+#pragma once
+
+#include <cstdint>
+
+struct BiosRegs {
+  uint16_t ax = 0;
+  uint16_t bx = 0;
+  uint16_t cx = 0;
+  uint16_t dx = 0;
+
+  uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
+  uint8_t al() const { return static_cast<uint8_t>(ax); }
+  uint8_t bh() const { return static_cast<uint8_t>(bx >> 8); }
+  uint8_t bl() const { return static_cast<uint8_t>(bx); }
+  uint8_t ch() const { return static_cast<uint8_t>(cx >> 8); }
+  uint8_t cl() const { return static_cast<uint8_t>(cx); }
+  uint8_t dh() const { return static_cast<uint8_t>(dx >> 8); }
+  uint8_t dl() const { return static_cast<uint8_t>(dx); }
+  void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
+  void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
+};
+
+class VideoBios {
+ public:
+  virtual ~VideoBios() = default;
+  // One call of interrupt 10h; the function number is in AH.
+  virtual void int10h(BiosRegs& regs) = 0;
+};
+
+// The BIOS in force: the stand-in unless something else was installed.
+VideoBios& video_bios();
+// Installs a BIOS (a test's double); nullptr puts the stand-in back.
+void install_video_bios(VideoBios* bios);
+
+inline void bios_int10h(BiosRegs& regs) { video_bios().int10h(regs); }
