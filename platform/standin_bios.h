@@ -1,0 +1,59 @@
+// The stand-in for the machine's video BIOS: the active video mode and an
+// 80 x 25 text screen of characters and attributes, kept in memory.
+//
+// Function 00h sets the mode (a text mode clears the text screen), 0Fh
+// reports it (AL mode, AH columns, BH page), 02h places the cursor, 06h
+// scrolls a window up (AL = 0 blanks it) with the attribute in BH.  A
+// terminal can watch the text screen through a TextScreenObserver, so that
+// what the kit's programs do to it shows on a real terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/video_bios.h"
+
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+
+struct TextCell {
+  uint8_t character = ' ';
+  uint8_t attribute = 0x07;
+};
+
+class TextScreenObserver {
+ public:
+  virtual ~TextScreenObserver() = default;
+  virtual void cursor_moved(int row, int column) = 0;
+  // The window's rows top..bottom and columns left..right moved up by lines
+  // (0: blanked), the freed cells taking attribute.
+  virtual void window_scrolled(int top, int left, int bottom, int right, int lines, uint8_t attribute) = 0;
+};
+
+class StandInBios : public VideoBios {
+ public:
+  void int10h(BiosRegs& regs) override;
+
+  uint8_t mode() const { return mode_; }
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+  const TextCell& cell(int row, int column) const { return screen_[row][column]; }
+  // Text written at the cursor, as the console's output lands on the screen:
+  // printable characters advance the cursor, "\r", "\n" and "\b" move it,
+  // and the screen scrolls at the bottom.
+  void write_char(uint8_t c);
+
+  void set_observer(TextScreenObserver* observer) { observer_ = observer; }
+  // Back to the state of a machine just started: mode 3, blank screen.
+  void reset();
+
+ private:
+  uint8_t mode_ = 3;
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  std::array<std::array<TextCell, TEXT_COLUMNS>, TEXT_ROWS> screen_{};
+  TextScreenObserver* observer_ = nullptr;
+};
+
+// The stand-in that video_bios() gives when nothing else is installed.
+StandInBios& standin_bios();
