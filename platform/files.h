@@ -1,0 +1,72 @@
+// File services of the kit's programs: existence tests, whole-file reads in
+// records, and the safe replace.
+//
+// A file is only ever replaced by a complete new version: the new content
+// goes to a temporary file in the same directory, created fresh (a leftover
+// of that name is removed first, and a symbolic link of that name is never
+// written through), every write is checked, the file is flushed, synced and
+// closed with a check, and only then renamed over the old one.  On any
+// failure the temporary file is removed and the old file stays untouched.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+bool file_exists(const char* name);
+
+// A read-only stream over a whole file, read in records.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool open(const char* name);  // "rb"; false when it cannot be opened
+  // Reads up to buffer.size() bytes; returns how many arrived (fewer only at
+  // the end of the file or on a read error, see failed()).
+  size_t read(std::span<uint8_t> buffer);
+  bool failed() const;          // a read error (not the end of the file)
+  int64_t size() const;         // the file's length in bytes, -1 if unknown
+  void close();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// The new version of a file, written under a temporary name and renamed
+// over the target by commit().  Destroying it uncommitted discards it.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates temp_name fresh for a later rename to target_name.  False when
+  // it cannot be created (errno tells why).
+  bool create(const std::string& temp_name, const std::string& target_name);
+  // Buffered write; false once any write has failed (the failure sticks).
+  bool write(std::span<const uint8_t> bytes);
+  // Overwrites bytes already written, from offset (such as a header
+  // rewritten with its final counts); false on failure.
+  bool write_at(uint64_t offset, std::span<const uint8_t> bytes);
+  // Flush, sync, close (all checked), then rename over the target and sync
+  // the directory.  False on any failure; the temporary file is then gone
+  // and the target untouched.
+  bool commit();
+  // Closes and removes the temporary file; the target stays as it was.
+  void discard();
+  bool ok() const { return ok_; }
+  int error() const { return error_; }  // errno of the first failure
+
+ private:
+  int fd_ = -1;
+  bool ok_ = true;
+  int error_ = 0;
+  std::string temp_name_;
+  std::string target_name_;
+  std::string buffer_;
+};
