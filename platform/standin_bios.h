@@ -48,6 +48,9 @@ class StandInBios : public VideoBios {
   void reset();
 
  private:
+  void scroll(int top, int left, int bottom, int right, int lines, uint8_t attribute);
+  void next_row();
+
   uint8_t mode_ = 3;
   int cursor_row_ = 0;
   int cursor_column_ = 0;

@@ -1,0 +1,119 @@
+#include "platform/standin_bios.h"
+
+#include <algorithm>
+
+#include "platform/video_memory.h"
+
+namespace {
+
+constexpr uint8_t SET_MODE = 0x00;
+constexpr uint8_t SET_CURSOR = 0x02;
+constexpr uint8_t SCROLL_UP = 0x06;
+constexpr uint8_t GET_MODE = 0x0F;
+
+constexpr uint8_t BLANK_ATTRIBUTE = 0x07;
+
+// Character columns the BIOS reports for a mode.
+uint8_t columns_of(uint8_t mode) {
+  switch (mode) {
+    case 0: case 1: case 4: case 5: case 9: case 13: case 19: return 40;
+    case 8: return 20;
+    default: return 80;
+  }
+}
+
+}  // namespace
+
+void StandInBios::int10h(BiosRegs& regs) {
+  switch (regs.ah()) {
+    case SET_MODE: {
+      // A mode set clears the screen: the text screen and the graphics
+      // memory alike, and homes the cursor.
+      mode_ = regs.al();
+      for (auto& row : screen_) row.fill(TextCell{});
+      std::fill(video_memory().begin(), video_memory().end(), uint8_t{0});
+      cursor_row_ = 0;
+      cursor_column_ = 0;
+      break;
+    }
+    case GET_MODE:
+      regs.set_al(mode_);
+      regs.set_ah(columns_of(mode_));
+      regs.bx = static_cast<uint16_t>(regs.bx & 0x00FF);  // BH: page 0
+      break;
+    case SET_CURSOR:
+      // The cursor stays on the screen: positions beyond it are taken to
+      // its last row or column.
+      cursor_row_ = std::min<int>(regs.dh(), TEXT_ROWS - 1);
+      cursor_column_ = std::min<int>(regs.dl(), TEXT_COLUMNS - 1);
+      if (observer_ != nullptr) observer_->cursor_moved(cursor_row_, cursor_column_);
+      break;
+    case SCROLL_UP: {
+      int top = regs.ch();
+      int left = regs.cl();
+      int bottom = std::min<int>(regs.dh(), TEXT_ROWS - 1);
+      int right = std::min<int>(regs.dl(), TEXT_COLUMNS - 1);
+      if (top > bottom || left > right) break;
+      int lines = regs.al();
+      if (lines > bottom - top) lines = 0;  // the whole window goes
+      scroll(top, left, bottom, right, lines, regs.bh());
+      if (observer_ != nullptr) observer_->window_scrolled(top, left, bottom, right, lines, regs.bh());
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void StandInBios::scroll(int top, int left, int bottom, int right, int lines, uint8_t attribute) {
+  int keep = lines == 0 ? 0 : bottom - top + 1 - lines;
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      screen_[row][column] = row - top < keep ? screen_[row + lines][column] : TextCell{' ', attribute};
+    }
+  }
+}
+
+void StandInBios::write_char(uint8_t c) {
+  switch (c) {
+    case '\r':
+      cursor_column_ = 0;
+      return;
+    case '\n':
+      // The console's text streams end a line with a carriage return too.
+      cursor_column_ = 0;
+      next_row();
+      return;
+    case '\b':
+      if (cursor_column_ > 0) --cursor_column_;
+      return;
+    case '\a':
+      return;
+    default:
+      break;
+  }
+  screen_[cursor_row_][cursor_column_].character = c;
+  if (++cursor_column_ == TEXT_COLUMNS) {
+    cursor_column_ = 0;
+    next_row();
+  }
+}
+
+void StandInBios::next_row() {
+  if (cursor_row_ < TEXT_ROWS - 1) {
+    ++cursor_row_;
+  } else {
+    scroll(0, 0, TEXT_ROWS - 1, TEXT_COLUMNS - 1, 1, BLANK_ATTRIBUTE);
+  }
+}
+
+void StandInBios::reset() {
+  BiosRegs regs;
+  regs.set_al(3);
+  int10h(regs);
+}
+
+StandInBios& standin_bios() {
+  static StandInBios bios;
+  return bios;
+}

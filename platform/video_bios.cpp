@@ -1,0 +1,13 @@
+#include "platform/video_bios.h"
+
+#include "platform/standin_bios.h"
+
+namespace {
+
+VideoBios* installed_bios = nullptr;
+
+}  // namespace
+
+VideoBios& video_bios() { return installed_bios != nullptr ? *installed_bios : standin_bios(); }
+
+void install_video_bios(VideoBios* bios) { installed_bios = bios; }
