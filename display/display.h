@@ -75,6 +75,9 @@ constexpr int FONT_GLYPH_SIZE = 9;  // 7 row masks, then a signed 16-bit width
 constexpr int FONT_FILE_SIZE = FONT_GLYPHS * FONT_GLYPH_SIZE;
 
 int16_t load_font();
+// The same from a given path (a tool that looks beside its executable or in
+// the install data directory); same message and results.
+int16_t load_font_from(const char* path);
 int16_t text_width(std::string_view text);
 int16_t draw_text(int16_t x, int16_t y, std::string_view text);
 int16_t tandy_draw_text(int16_t x, int16_t y, std::string_view text);
