@@ -1,0 +1,122 @@
+// zanhdr's entry and driver: the option, the mode, the tile geometry and the
+// two conversions.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "display/display.h"
+#include "fixer/fixer.h"
+
+TileGeometry tile_geometry{};
+std::span<uint8_t> record_buffer;
+
+namespace {
+
+std::unique_ptr<uint8_t[]> record_storage;
+VideoInfo video_info{};
+const char* screenshot_file = nullptr;  // taken once, at the first reset
+
+// The divisors that turn the screen's size into the size of one image.
+constexpr double WIDTH_DIVISOR_1 = 9.75;
+constexpr double WIDTH_DIVISOR_2 = 2.6;
+constexpr double HEIGHT_DIVISOR_1 = 6.75;
+constexpr double HEIGHT_DIVISOR_2 = 2.0;
+
+constexpr const char* usage_lines[] = {
+    "Usage: ZANHDR [-CLO|-CHI|-VHI|-VLO|..]",
+    " VHI - VGA   640x400,  16 Color Graphics",
+    " VLO - VGA   320x200, 256 Color Graphics",
+    " ELO - EGA   640x200,  16 Color Graphics",
+    " MGA - MCGA  320x200,  16 Color Graphics",
+    " CHI - CGA   640x200,   2 Color Graphics",
+    " CLO - CGA   320x200,   4 Color Graphics",
+    " TDY - TANDY NOT SUPPORTED. USE ORIGINAL GRAPHICS FILES.",
+};
+
+// Upper case for a to z only; every other byte stays as it is.
+char fold_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+void restore_display() {
+  if (screenshot_file != nullptr) {
+    // TODO screenshot
+    screenshot_file = nullptr;
+  }
+  display_set_mode(-1);
+}
+
+void print_usage() {
+  for (const char* line : usage_lines) std::printf("%s\n", line);
+}
+
+int16_t parse_mode_option(const char* option) {
+  if (option[0] != '-') return -1;
+  const char second = fold_letter(option[1]);
+  bool known = false;
+  for (const GraphicsMode& mode : graphics_modes) known = known || mode.letters[0] == second;
+  // The third character is read only after a known second one, so a short
+  // option is never read past its end.
+  if (!known) return -1;
+  const char third = fold_letter(option[2]);
+  for (int16_t index = 0; index < GRAPHICS_MODE_COUNT; ++index) {
+    if (graphics_modes[index].letters[0] == second && graphics_modes[index].letters[1] == third) {
+      return index;
+    }
+  }
+  return -1;
+}
+
+ProgramEnd fix_graphics(int16_t mode_index) {
+  const GraphicsMode& mode = graphics_modes[mode_index];
+  if (display_set_mode(mode.mode_number) == 0) {
+    // Nothing was changed: the display is still in its starting mode.
+    std::printf("Mode %s is not available on this display!\n", mode.name);
+    return 1;
+  }
+  display_get_info(video_info);
+
+  auto width = static_cast<int16_t>(
+      std::floor(static_cast<double>(video_info.pixels_across) / WIDTH_DIVISOR_1 / WIDTH_DIVISOR_2));
+  if (width == 25) width = 24;
+  const auto height = static_cast<int16_t>(
+      std::floor(static_cast<double>(video_info.pixels_down) / HEIGHT_DIVISOR_1 / HEIGHT_DIVISOR_2));
+  const auto library_image_size =
+      static_cast<int16_t>(display_image_size(0, 0, static_cast<int16_t>(width - 1),
+                                              static_cast<int16_t>(height - 1)));
+  const auto record_size = static_cast<int16_t>(width * height + library_image_size + 17);
+  tile_geometry = {width, height, library_image_size, record_size};
+
+  record_storage.reset(record_size > 0 ? new (std::nothrow) uint8_t[record_size]() : nullptr);
+  if (!record_storage) {
+    restore_display();
+    std::printf("Not enough memory for a record of %d bytes!\n", record_size);
+    return 1;
+  }
+  record_buffer = std::span<uint8_t>(record_storage.get(), static_cast<size_t>(record_size));
+
+  std::printf("\n\n\n\n\n\n\n X = %3d, Y = %3d, SIZE = %6d\n", width, height, library_image_size);
+
+  if (ProgramEnd end = convert_graphics_file(block_input_names[mode_index],
+                                             block_output_names[mode_index], 0)) {
+    return end;
+  }
+  return convert_graphics_file(object_input_names[mode_index], object_output_names[mode_index], 1);
+}
+
+int zanhdr_main(int argc, char** argv, const char* screenshot_path) {
+  screenshot_file = screenshot_path != nullptr && screenshot_path[0] != 0 ? screenshot_path : nullptr;
+  if (argc != 2) {
+    print_usage();
+    return 0;
+  }
+  const int16_t mode_index = parse_mode_option(argv[1]);
+  if (mode_index < 0) {
+    print_usage();
+    return 0;
+  }
+  if (ProgramEnd end = fix_graphics(mode_index)) return *end;
+  restore_display();
+  return 0;
+}

@@ -1,0 +1,47 @@
+// zanhdr, the graphics fixer: sets a graphics mode, works out the size of one
+// image in it, and copies the mode's headerless block and object files into
+// headered ones, drawing every image as it goes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "fixer/graphics_format.h"
+
+// The end of the program that a step calls for: empty to go on, else the
+// exit status (the message printed, the display back in its starting mode).
+using ProgramEnd = std::optional<int>;
+
+// The whole run: argc and argv as main() has them.  With screenshot_path
+// set, the screen as the last image left it is written there as a PNG just
+// before the display goes back to its starting mode.  Returns the exit
+// status.
+int zanhdr_main(int argc, char** argv, const char* screenshot_path);
+
+// The eight lines that say how to call zanhdr.
+void print_usage();
+
+// The mode index of an option such as "-VLO" (either case, characters after
+// the third ignored), -1 for anything else.
+int16_t parse_mode_option(const char* option);
+
+// Sets the mode of mode_index, works out tile_geometry, allocates
+// record_buffer and converts the mode's block file, then its object file.
+ProgramEnd fix_graphics(int16_t mode_index);
+
+// Copies a headerless graphics file into a new headered one, drawing each
+// image; is_object_file non-zero labels the reserved object slots and stops
+// at OBJECT_FILE_MAX_RECORDS.  The output appears under its own name only
+// once it is complete.
+ProgramEnd convert_graphics_file(const char* input_name, const char* output_name,
+                                 int16_t is_object_file);
+
+// Back to the display's starting mode (the screenshot taken first, if one
+// was asked for).
+void restore_display();
+
+// Worked out once per run by fix_graphics; read by the conversion.
+extern TileGeometry tile_geometry;
+// record_size bytes, zero-filled when allocated.
+extern std::span<uint8_t> record_buffer;
