@@ -16,6 +16,10 @@
 
 bool file_exists(const char* name);
 
+// True when standard output goes to a terminal (progress lines may then be
+// thinned out, since each one overwrites the one before).
+bool output_is_terminal();
+
 // A read-only stream over a whole file, read in records.
 class InputFile {
  public:
@@ -63,6 +67,9 @@ class ReplacementFile {
   int error() const { return error_; }  // errno of the first failure
 
  private:
+  bool flush_buffer();
+  bool fail(int error);
+
   int fd_ = -1;
   bool ok_ = true;
   int error_ = 0;
@@ -70,3 +77,33 @@ class ReplacementFile {
   std::string target_name_;
   std::string buffer_;
 };
+
+// A file rewritten in place ("r+b": neither created nor emptied), such as a
+// field stamped into an existing record.
+class UpdateFile {
+ public:
+  UpdateFile() = default;
+  ~UpdateFile();
+  UpdateFile(const UpdateFile&) = delete;
+  UpdateFile& operator=(const UpdateFile&) = delete;
+
+  bool open(const char* name);  // false when it cannot be opened for update
+  // Reads up to buffer.size() bytes from the current position; returns how
+  // many arrived.
+  size_t read(std::span<uint8_t> buffer);
+  bool write_at(uint64_t offset, std::span<const uint8_t> bytes);
+  // Sync and close, both checked; false when anything written may be lost.
+  bool close();
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = true;
+  int error_ = 0;
+};
+
+// Test hook: when the environment names a number N in ZAN_TEST_KILL_AT, the
+// process kills itself (SIGKILL) at the N-th point, counted from 1, where a
+// file is physically changed.  Called by the services above; unset, it does
+// nothing.
+void file_change_point();

@@ -1,0 +1,265 @@
+// File services over POSIX descriptors and buffered streams.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t WRITE_BUFFER_SIZE = 1 << 16;
+
+bool write_all(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    file_change_point();
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool pwrite_all(int fd, uint64_t offset, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    file_change_point();
+    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// The directory that holds `name`, for syncing the rename into it.
+std::string directory_of(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+void sync_directory(const std::string& name) {
+  int dir = ::open(directory_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  // Some file systems cannot sync a directory; the rename itself has
+  // happened by now, so there is nothing left to undo.
+  (void)::fsync(dir);
+  ::close(dir);
+}
+
+}  // namespace
+
+void file_change_point() {
+  static long remaining = [] {
+    const char* at = std::getenv("ZAN_TEST_KILL_AT");
+    return at ? std::strtol(at, nullptr, 10) : 0L;
+  }();
+  if (remaining <= 0) return;
+  if (--remaining == 0) ::kill(::getpid(), SIGKILL);
+}
+
+bool file_exists(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0;
+}
+
+bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+// ---- InputFile ----------------------------------------------------------------
+
+InputFile::~InputFile() { close(); }
+
+bool InputFile::open(const char* name) {
+  close();
+  file_ = std::fopen(name, "rb");
+  if (!file_) return false;
+  struct stat st;
+  if (::fstat(::fileno(file_), &st) != 0 || S_ISDIR(st.st_mode)) {
+    close();
+    errno = EISDIR;
+    return false;
+  }
+  std::setvbuf(file_, nullptr, _IOFBF, WRITE_BUFFER_SIZE);
+  return true;
+}
+
+size_t InputFile::read(std::span<uint8_t> buffer) {
+  if (!file_ || buffer.empty()) return 0;
+  return std::fread(buffer.data(), 1, buffer.size(), file_);
+}
+
+bool InputFile::failed() const { return file_ && std::ferror(file_) != 0; }
+
+int64_t InputFile::size() const {
+  struct stat st;
+  if (!file_ || ::fstat(::fileno(file_), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+void InputFile::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+// ---- ReplacementFile ----------------------------------------------------------
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+bool ReplacementFile::fail(int error) {
+  if (ok_) error_ = error;
+  ok_ = false;
+  return false;
+}
+
+bool ReplacementFile::create(const std::string& temp_name, const std::string& target_name) {
+  discard();
+  temp_name_ = temp_name;
+  target_name_ = target_name;
+  ok_ = true;
+  error_ = 0;
+  buffer_.clear();
+  // A leftover of an interrupted run, or anything else of that name (a
+  // symbolic link included, which goes without its target being touched).
+  file_change_point();
+  if (::unlink(temp_name.c_str()) != 0 && errno != ENOENT) {
+    // open() below reports the failure.
+  }
+  fd_ = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    fail(errno);
+    temp_name_.clear();
+    return false;
+  }
+  // The new version keeps the permissions of the file it replaces.
+  struct stat st;
+  if (::stat(target_name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    (void)::fchmod(fd_, st.st_mode & 07777);
+  }
+  buffer_.reserve(WRITE_BUFFER_SIZE);
+  return true;
+}
+
+bool ReplacementFile::flush_buffer() {
+  if (!ok_) return false;
+  if (buffer_.empty()) return true;
+  bool done = write_all(fd_, reinterpret_cast<const uint8_t*>(buffer_.data()), buffer_.size());
+  buffer_.clear();
+  return done ? true : fail(errno);
+}
+
+bool ReplacementFile::write(std::span<const uint8_t> bytes) {
+  if (!ok_) return false;
+  if (fd_ < 0) return fail(EBADF);
+  if (buffer_.size() + bytes.size() > WRITE_BUFFER_SIZE) {
+    if (!flush_buffer()) return false;
+    if (bytes.size() >= WRITE_BUFFER_SIZE) {
+      return write_all(fd_, bytes.data(), bytes.size()) ? true : fail(errno);
+    }
+  }
+  buffer_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return true;
+}
+
+bool ReplacementFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
+  if (!ok_) return false;
+  if (fd_ < 0) return fail(EBADF);
+  if (!flush_buffer()) return false;
+  return pwrite_all(fd_, offset, bytes.data(), bytes.size()) ? true : fail(errno);
+}
+
+bool ReplacementFile::commit() {
+  if (fd_ < 0) fail(EBADF);
+  if (ok_ && flush_buffer() && ::fsync(fd_) != 0) fail(errno);
+  if (fd_ >= 0) {
+    if (::close(fd_) != 0) fail(errno);
+    fd_ = -1;
+  }
+  if (ok_) {
+    file_change_point();
+    if (::rename(temp_name_.c_str(), target_name_.c_str()) != 0) fail(errno);
+  }
+  if (!ok_) {
+    discard();
+    return false;
+  }
+  temp_name_.clear();
+  buffer_.clear();
+  sync_directory(target_name_);
+  return true;
+}
+
+void ReplacementFile::discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_name_.empty()) {
+    ::unlink(temp_name_.c_str());
+    temp_name_.clear();
+  }
+  buffer_.clear();
+}
+
+// ---- UpdateFile ---------------------------------------------------------------
+
+UpdateFile::~UpdateFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool UpdateFile::open(const char* name) {
+  if (fd_ >= 0) ::close(fd_);
+  ok_ = true;
+  error_ = 0;
+  fd_ = ::open(name, O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  return true;
+}
+
+size_t UpdateFile::read(std::span<uint8_t> buffer) {
+  size_t got = 0;
+  while (fd_ >= 0 && got < buffer.size()) {
+    ssize_t n = ::read(fd_, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+bool UpdateFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
+  if (fd_ < 0 || !ok_) return false;
+  if (!pwrite_all(fd_, offset, bytes.data(), bytes.size())) {
+    ok_ = false;
+    error_ = errno;
+  }
+  return ok_;
+}
+
+bool UpdateFile::close() {
+  if (fd_ < 0) return false;
+  if (ok_ && ::fsync(fd_) != 0) {
+    ok_ = false;
+    error_ = errno;
+  }
+  if (::close(fd_) != 0 && ok_) {
+    ok_ = false;
+    error_ = errno;
+  }
+  fd_ = -1;
+  return ok_;
+}

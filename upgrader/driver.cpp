@@ -1,0 +1,168 @@
+// The upgrade driver: banner, version detection, confirmation, the steps in
+// order and the version stamp.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "upgrader/file_steps.h"
+
+using namespace adventure;
+
+adventure::ParamsRecord::Bytes params_record = default_params;
+
+int exit_status(StepResult result) {
+  switch (result) {
+    case StepResult::carry_on:
+    case StepResult::stop:
+      return 0;
+    case StepResult::fail:
+      break;
+  }
+  return 1;
+}
+
+namespace {
+
+void print_version_split(const char* format, int16_t version) {
+  std::printf(format, version / 100, version % 100);
+}
+
+// The files of the steps that `version` calls for, checked while nothing is
+// written yet.  Files that cannot be opened are left to the steps, which
+// report them in the kit's words.
+bool check_files(int16_t version) {
+  InputFile in;
+  if (version >= TEXT_VERSION) {
+    // The stamp reads the whole record back.
+    if (in.open(PARAMS_FILE) && in.size() < static_cast<int64_t>(ParamsRecord::size)) {
+      report_too_short(PARAMS_FILE, ParamsRecord::size, in.size());
+      return false;
+    }
+  } else if (in.open(TEXT_FILE)) {
+    CountHeader::Bytes header;
+    if (read_text_layout(in, header) == TextLayout::refused) return false;
+  }
+  if (in.open(WORLD_INDEX_FILE)) {
+    int32_t count = 0;
+    if (!read_counted_header(in, WORLD_INDEX_FILE, WorldIndexRecord::size, MAX_WORLDS, "worlds",
+                             count)) {
+      return false;
+    }
+    WorldIndexRecord::Bytes world_record;
+    for (int32_t k = 0; k < count; ++k) {
+      if (!read_record(in, world_record, WORLD_INDEX_FILE)) return false;
+      const int16_t object_count = bytes::get_s16le(world_record, WorldIndexRecord::object_count);
+      if (object_count == 0) continue;
+      const WorldObjectName name = world_object_name(k);
+      InputFile objects;
+      if (!check_world(k, object_count, objects.open(name.c_str()) ? &objects : nullptr,
+                       name.c_str())) {
+        return false;
+      }
+    }
+  }
+  if (in.open(PLAYERS_FILE)) {
+    int32_t count = 0;
+    if (!read_counted_header(in, PLAYERS_FILE, PlayerRecord::size, MAX_RECORDS,
+                             "statistics records", count)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int16_t detect_version() {
+  if (!file_exists(WORLD_INDEX_FILE)) {
+    std::printf("There is no game to upgrade!\n");
+    return 0;
+  }
+  if (!file_exists(PARAMS_FILE)) return VERSION_100;
+  InputFile in;
+  if (!in.open(PARAMS_FILE)) {
+    std::printf("File PARAMS.DTA exists, but can't be opened!\n");
+    return 0;
+  }
+  uint8_t field[4];
+  if (in.read(field) != sizeof field) {
+    if (in.failed()) {
+      std::printf("Can't read %s: %s\n", PARAMS_FILE, std::strerror(errno));
+    } else {
+      report_too_short(PARAMS_FILE, ParamsRecord::size, in.size());
+    }
+    return -1;
+  }
+  const int32_t version = bytes::get_s32le(field, 0);
+  if (version < 0) {
+    std::printf("File PARAMS.DTA holds no valid version number (%ld)\n",
+                static_cast<long>(version));
+    return -1;
+  }
+  if (version < CURRENT_VERSION) return static_cast<int16_t>(version);
+  if (version == CURRENT_VERSION) {
+    std::printf("Game is already current!\n");
+    return 0;
+  }
+  print_version_split("This game requires at least version %d.%02d of ZANTHAR\n",
+                      static_cast<int16_t>(static_cast<uint16_t>(version)));
+  return 0;
+}
+
+StepResult check_adventure(int16_t version) {
+  if (check_files(version)) return StepResult::carry_on;
+  std::printf("Nothing has been changed.\n");
+  return StepResult::fail;
+}
+
+int stamp_version() {
+  UpdateFile file;
+  if (!file.open(PARAMS_FILE)) {
+    std::printf("File PARAMS.DTA can't be opened for update!\n");
+    return 1;
+  }
+  const size_t got = file.read(params_record);
+  if (got != params_record.size()) {
+    report_too_short(PARAMS_FILE, ParamsRecord::size, static_cast<int64_t>(got));
+    file.close();
+    return 1;
+  }
+  bytes::put_s32le(params_record, ParamsRecord::version, CURRENT_VERSION);
+  // As with the kit's own buffered stream, a failed write shows when the
+  // file is closed.
+  const bool written = file.write_at(0, params_record);
+  const bool closed = file.close();
+  return written && closed ? 0 : 255;
+}
+
+int run_upgrader(int argc, char** argv) {
+  std::printf("ZANUPD - Adventure data upgrader.  (c) The makers of ZANTHAR\n");
+  std::printf("ZANTHAR Version 1.30\n\n");
+  const int16_t version = detect_version();
+  if (version == 0) return 0;
+  if (version < 0) return 1;
+  const bool confirmed = argc == 2 && argv[1][0] == '!';
+  if (!confirmed) {
+    std::printf("WARNING: THIS PROGRAM WILL OVERWRITE THE ADVENTURE ON THE CURRENT\n");
+    std::printf("         DIRECTORY.  YOU SHOULD MAKE A BACKUP COPY BEFORE YOU RUN\n");
+    std::printf("         IT.  AFTER YOU HAVE MADE A BACKUP COPY, TYPE:\n\n");
+    std::printf("         ZANUPD !\n\n");
+    return 0;
+  }
+  StepResult result = check_adventure(version);
+  const auto major = static_cast<int16_t>(version / 100);
+  const auto minor = static_cast<int16_t>(version % 100);
+  if (result == StepResult::carry_on && version < TEXT_VERSION) {
+    result = upgrade_to_101(major, minor);
+  }
+  if (result == StepResult::carry_on && version < CURRENT_VERSION) {
+    result = upgrade_to_130(major, minor);
+  }
+  // PARAMS.DTA, whose version reads 1.30, comes only once every other file
+  // is 1.30: a run that ended before leaves no sign of being current.
+  if (result == StepResult::carry_on && version < TEXT_VERSION) {
+    result = write_default_params();
+  }
+  if (result != StepResult::carry_on) return exit_status(result);
+  return stamp_version();
+}

@@ -1,0 +1,131 @@
+// Checked reads, the end of a safe replace, refusals and progress lines.
+#include "upgrader/file_steps.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+using namespace adventure;
+
+void report_too_short(const char* name, int64_t expected, int64_t found) {
+  std::printf("File %s is too short: expected %lld bytes, found %lld\n", name,
+              static_cast<long long>(expected), static_cast<long long>(found));
+}
+
+void report_too_many(const char* name, int64_t count, const char* what, int64_t limit) {
+  std::printf("File %s counts %lld %s, more than %lld\n", name, static_cast<long long>(count),
+              what, static_cast<long long>(limit));
+}
+
+bool read_record(InputFile& in, std::span<uint8_t> record, const char* name) {
+  if (in.read(record) == record.size()) return true;
+  if (in.failed()) {
+    std::printf("Can't read %s: %s\n", name, std::strerror(errno));
+  } else {
+    // The file shrank since its length was checked.
+    std::printf("File %s ended before its last record\n", name);
+  }
+  return false;
+}
+
+bool write_record(ReplacementFile& out, std::span<const uint8_t> bytes, const char* name) {
+  if (out.write(bytes)) return true;
+  std::printf("Can't write %s: %s; the file is left as it was\n", name,
+              std::strerror(out.error()));
+  return false;
+}
+
+bool carry_rest(InputFile& in, ReplacementFile& out, const char* name) {
+  uint8_t chunk[4096];
+  size_t got;
+  while ((got = in.read(chunk)) > 0) {
+    if (!write_record(out, std::span<const uint8_t>(chunk, got), name)) return false;
+  }
+  if (in.failed()) {
+    std::printf("Can't read %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+StepResult finish_replacement(ReplacementFile& out, const char* name) {
+  if (out.commit()) return StepResult::carry_on;
+  std::printf("Can't write %s: %s; the file is left as it was\n", name,
+              std::strerror(out.error()));
+  return StepResult::fail;
+}
+
+bool check_length(const InputFile& in, const char* name, int64_t count, size_t record_size,
+                  size_t header) {
+  const int64_t expected = file_size_for(count, record_size, header);
+  const int64_t found = in.size();
+  if (found >= expected) return true;
+  report_too_short(name, expected, found);
+  return false;
+}
+
+TextLayout read_text_layout(InputFile& in, CountHeader::Bytes& header) {
+  if (in.read(header) != header.size()) {
+    report_too_short(TEXT_FILE, CountHeader::size, in.size());
+    return TextLayout::refused;
+  }
+  const int32_t count = bytes::get_s32le(header, CountHeader::count);
+  const int64_t four = file_size_for(count, OldTextRecord::size, CountHeader::size);
+  const int64_t sixteen = file_size_for(count, TextRecord::size, CountHeader::size);
+  const int64_t found = in.size();
+  if (found == four) return TextLayout::four_lines;
+  if (count > 0 && found == sixteen) return TextLayout::sixteen_lines;
+  if (found < four) {
+    report_too_short(TEXT_FILE, four, found);
+  } else if (count > 0) {
+    std::printf("File %s has %lld bytes: expected %lld (4 lines of text) or %lld (16 lines)\n",
+                TEXT_FILE, static_cast<long long>(found), static_cast<long long>(four),
+                static_cast<long long>(sixteen));
+  } else {
+    std::printf("File %s has %lld bytes: expected %lld\n", TEXT_FILE,
+                static_cast<long long>(found), static_cast<long long>(four));
+  }
+  return TextLayout::refused;
+}
+
+bool read_counted_header(InputFile& in, const char* name, size_t record_size, int32_t limit,
+                         const char* what, int32_t& count) {
+  CountHeader::Bytes header;
+  if (in.read(header) != header.size()) {
+    report_too_short(name, CountHeader::size, in.size());
+    return false;
+  }
+  count = bytes::get_s32le(header, CountHeader::count);
+  if (count > limit) {
+    report_too_many(name, count, what, limit);
+    return false;
+  }
+  return check_length(in, name, count, record_size, CountHeader::size);
+}
+
+bool check_world(int32_t world, int16_t object_count, InputFile* objects, const char* name) {
+  if (object_count < 0) {
+    std::printf("World %d in %s has a negative object count (%d)\n", static_cast<int>(world),
+                WORLD_INDEX_FILE, object_count);
+    return false;
+  }
+  return !objects || check_length(*objects, name, object_count, ObjectRecord::size, 0);
+}
+
+void progress_line(bool last, const char* format, ...) {
+  using clock = std::chrono::steady_clock;
+  static const bool throttled = output_is_terminal();
+  static clock::time_point shown{};
+  constexpr auto interval = std::chrono::milliseconds(33);
+  if (throttled && !last) {
+    const auto now = clock::now();
+    if (now - shown < interval) return;
+    shown = now;
+  }
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  if (throttled) std::fflush(stdout);
+}

@@ -1,0 +1,45 @@
+// Pieces the upgrade steps share: checked record reads, the end of a safe
+// replace, the messages about refused files, and progress lines.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/files.h"
+#include "upgrader/upgrader.h"
+
+// Reads one whole record of `name`; otherwise prints why and returns false.
+bool read_record(InputFile& in, std::span<uint8_t> record, const char* name);
+// Copies whatever follows the counted records into the new version, unchanged.
+bool carry_rest(InputFile& in, ReplacementFile& out, const char* name);
+// Writes `bytes`; on a failure prints the message for `name`.
+bool write_record(ReplacementFile& out, std::span<const uint8_t> bytes, const char* name);
+// Commits the new version of `name`; on a failure prints the message, and the
+// old file stays as it was.
+StepResult finish_replacement(ReplacementFile& out, const char* name);
+
+// Refusals: the message naming the file.
+void report_too_short(const char* name, int64_t expected, int64_t found);
+void report_too_many(const char* name, int64_t count, const char* what, int64_t limit);
+
+// Whether `count` records of `record_size` behind `header` bytes fit into
+// the file; prints the refusal otherwise.
+bool check_length(const InputFile& in, const char* name, int64_t count, size_t record_size,
+                  size_t header);
+
+// What TEXT.DTA holds, from its count and length.
+enum class TextLayout { four_lines, sixteen_lines, refused };
+// Reads the CountHeader of TEXT.DTA (left positioned after it) and tells its
+// layout; prints the refusal.
+TextLayout read_text_layout(InputFile& in, adventure::CountHeader::Bytes& header);
+// Reads a CountHeader and checks its count against `limit` and the file's
+// length against the records it counts; prints the refusal.
+bool read_counted_header(InputFile& in, const char* name, size_t record_size, int32_t limit,
+                         const char* what, int32_t& count);
+// Checks a world's object count and, when its object file opens, the file's
+// length; prints the refusal.
+bool check_world(int32_t world, int16_t object_count, InputFile* objects, const char* name);
+
+// Progress lines ("...\r"): every one when standard output is not a
+// terminal; on a terminal at most about 30 a second, the last always.
+void progress_line(bool last, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,74 @@
+// The text upgrade to 1.01: TEXT.DTA from 4 to 16 lines per record, and the
+// default PARAMS.DTA of an adventure that has none.
+#include <cstdio>
+#include <cstring>
+
+#include "conlib/conlib.h"
+#include "upgrader/file_steps.h"
+
+using namespace adventure;
+
+void build_text_template(std::span<uint8_t, TextRecord::size> record) {
+  for (size_t line = 0; line < TextRecord::lines; ++line) {
+    auto text = record.subspan(line * TextLine::size, TextLine::size);
+    std::memset(text.data(), ' ', TextLine::text_size);
+    text[TextLine::text_size] = 0;
+    scramble_buffer(text, static_cast<int16_t>(TextLine::size));
+  }
+}
+
+void widen_text_record(std::span<const uint8_t, OldTextRecord::size> old_record,
+                       std::span<uint8_t, TextRecord::size> record) {
+  std::memcpy(record.data(), old_record.data(), OldTextRecord::size);
+}
+
+StepResult upgrade_to_101(int16_t major, int16_t minor) {
+  std::printf("Converting files from Version %d.%02d to 1.01\n", major, minor);
+  InputFile in;
+  if (!in.open(TEXT_FILE)) {
+    std::printf("No file TEXT.DTA to convert!\n");
+    return StepResult::carry_on;
+  }
+  CountHeader::Bytes header;
+  switch (read_text_layout(in, header)) {
+    case TextLayout::refused:
+      return StepResult::fail;
+    case TextLayout::sixteen_lines:
+      // Widened by an earlier run that ended before the version stamp.
+      std::printf("File TEXT.DTA already has 16 lines of text\n");
+      return StepResult::carry_on;
+    case TextLayout::four_lines:
+      break;
+  }
+  ReplacementFile out;
+  if (!out.create(TEMP_FILE, TEXT_FILE)) {
+    std::printf("Can't create temporary file\n");
+    return StepResult::stop;
+  }
+  if (!write_record(out, header, TEXT_FILE)) return StepResult::fail;
+
+  TextRecord::Bytes record;
+  build_text_template(record);
+  OldTextRecord::Bytes old_record;
+  const int32_t count = bytes::get_s32le(header, CountHeader::count);
+  for (int32_t j = 0; j < count; ++j) {
+    if (!read_record(in, old_record, TEXT_FILE)) return StepResult::fail;
+    widen_text_record(old_record, record);
+    if (!write_record(out, record, TEXT_FILE)) return StepResult::fail;
+  }
+  in.close();
+  const StepResult replaced = finish_replacement(out, TEXT_FILE);
+  if (replaced != StepResult::carry_on) return replaced;
+  std::printf("File TEXT.DTA updated to 16 lines of text!\n");
+  return StepResult::carry_on;
+}
+
+StepResult write_default_params() {
+  ReplacementFile out;
+  if (!out.create(TEMP_FILE, PARAMS_FILE)) {
+    std::printf("Can't create temporary file\n");
+    return StepResult::stop;
+  }
+  if (!write_record(out, params_record, PARAMS_FILE)) return StepResult::fail;
+  return finish_replacement(out, PARAMS_FILE);
+}
