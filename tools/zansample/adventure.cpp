@@ -1,9 +1,386 @@
-// Sample adventure files (not written yet).
+// Sample adventures: the data files of an adventure of version 1.00, 1.01 to
+// 1.29 or 1.30, deterministic for a seed, in any size.
+//
+// Every file's content depends only on the seed, the options that size it
+// and the file itself, so a fixture stays the same when another file grows.
+// A 1.30 sample holds what the upgrade makes of the matching older one.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "conlib/conlib.h"
+#include "platform/files.h"
 #include "sample.h"
+#include "upgrader/records.h"
+#include "upgrader/upgrader.h"
 
-int sample_adventure_main(int, char**) {
-  std::fprintf(stderr, "zansample: adventure samples are not available yet\n");
-  return 2;
+using namespace adventure;
+
+namespace {
+
+struct Options {
+  std::string dir;
+  long version = VERSION_100;
+  long worlds = 4;
+  long objects = 12;      // per world
+  long empty_every = 0;   // every n-th world has no objects (0: none)
+  long players = 3;
+  long texts = 20;
+  unsigned long long seed = 1;
+  bool quiet = false;
+};
+
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "Usage: zansample adventure DIR [options]\n"
+               "Writes the data files of a sample adventure into DIR (created if needed):\n"
+               "PARAMS.DTA (not for 1.00), TEXT.DTA, PLAYERS.DTA, WORLD.IDX, WORLDO.nnn.\n"
+               "\n"
+               "  --version N   format version: 100 (1.00), 101 to 129, or 130 (default 100)\n"
+               "  --worlds N    worlds in WORLD.IDX, 0 to %d (default 4)\n"
+               "  --objects N   objects in each world's object file, 0 to %d (default 12)\n"
+               "  --empty N     every N-th world has no objects and no object file (default 0: none)\n"
+               "  --players N   adventurers' statistics records, 0 to %d (default 3)\n"
+               "  --texts N     text records (default 20)\n"
+               "  --seed N      seed of the content (default 1)\n"
+               "  --quiet       print nothing when done\n"
+               "\n"
+               "Sizes: WORLD.IDX 4 + 334 x worlds bytes, each object file 39 x objects,\n"
+               "PLAYERS.DTA 4 + 944 x players, TEXT.DTA 4 + 244 x texts (1.00) or 976 x texts.\n",
+               MAX_WORLDS, MAX_RECORDS, MAX_RECORDS);
+}
+
+// splitmix64: small, fast and the same on every machine.
+class Random {
+ public:
+  Random(unsigned long long seed, unsigned long long stream)
+      : state_(seed * 0x9E3779B97F4A7C15ull + stream * 0xD1B54A32D192ED03ull + 1) {}
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint32_t below(uint32_t n) { return static_cast<uint32_t>(next() % n); }
+  uint8_t byte() { return static_cast<uint8_t>(next()); }
+  template <size_t N>
+  const char* pick(const char* const (&list)[N]) {
+    return list[below(N)];
+  }
+
+ private:
+  uint64_t state_;
+};
+
+// File streams of the generator.
+enum Stream : unsigned long long {
+  STREAM_PARAMS = 1,
+  STREAM_TEXT,
+  STREAM_PLAYERS,
+  STREAM_INDEX,
+  STREAM_WORLD = 1000,  // + world number
+};
+
+const char* const WORDS[] = {
+    "the",    "a",      "dark",    "hall",    "cold",   "wind",   "blows",  "from",
+    "north",  "you",    "see",     "an",      "old",    "door",   "torch",  "flickers",
+    "on",     "wall",   "stone",   "stairs",  "lead",   "down",   "into",   "mist",
+    "dragon", "sleeps", "beyond",  "bridge",  "river",  "gold",   "glitters", "in",
+    "moss",   "ancient", "runes",  "cover",   "altar",  "distant", "bells",  "ring",
+    "forest", "path",   "winds",   "east",    "tower",  "rises",  "above",  "trees",
+    "guard",  "watches", "silver", "gate",    "iron",   "key",    "lies",   "under",
+    "dust",   "whisper", "echoes", "through", "cavern", "of",     "lost",   "kings"};
+
+const char* const WORLD_NAMES[] = {"The Sunken Crypt", "Misty Vale",     "Tower of Dusk",
+                                   "The Iron Keep",    "Whispering Wood", "Caverns Deep",
+                                   "Dragon's Rest",    "The Silver Gate", "Old Harbour",
+                                   "Hall of Kings"};
+
+const char* const OBJECT_NAMES[] = {"iron sword",  "oak shield",   "leather armor", "oak staff",
+                                    "silver ring", "jade amulet",  "loaf of bread", "healing draught",
+                                    "brass key",   "wooden sign",  "torch",         "rope",
+                                    "gold coins",  "spell scroll", "old map",       "lantern",
+                                    "dagger",      "chain mail",   "crystal orb",   "apple"};
+
+const char* const PLAYER_NAMES[] = {"Aldric", "Brenna", "Corwin", "Dara",  "Elund",
+                                    "Fenna",  "Garrick", "Hilde", "Ivo",   "Jorun"};
+
+// Type codes of objects, weighted to look like a real adventure: the kinds
+// 0 to 19, the signs 20 to 22, 23, 24, 128 and a few others.
+const uint8_t TYPE_CODES[] = {0,  1,  1,  2,  3,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                              13, 14, 15, 16, 17, 18, 19, 20, 20, 21, 22, 23, 24, 24, 128,
+                              128, 30, 64, 200, 255};
+
+void put_text(std::span<uint8_t> field, const char* text) {
+  const size_t n = std::min(field.size() - 1, std::strlen(text));
+  std::memcpy(field.data(), text, n);
+}
+
+// One text line: readable words, padded with spaces, scrambled as a whole.
+void make_text_line(Random& random, std::span<uint8_t> line, bool blank) {
+  std::string text;
+  if (!blank) {
+    for (;;) {
+      const char* word = random.pick(WORDS);
+      if (text.size() + std::strlen(word) + 2 > TextLine::text_size) break;
+      if (!text.empty()) text += ' ';
+      text += word;
+      if (random.below(6) == 0) break;
+    }
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    text += '.';
+  }
+  pad_string(text, static_cast<uint16_t>(TextLine::text_size));
+  std::memcpy(line.data(), text.data(), TextLine::text_size);
+  line[TextLine::text_size] = 0;
+  scramble_buffer(line, static_cast<int16_t>(TextLine::size));
+}
+
+// One object as an older version stores it: `kind` not yet derived.
+void make_object(Random& random, std::span<uint8_t> object, uint8_t type_code) {
+  std::fill(object.begin(), object.end(), uint8_t{0});
+  put_text(object.subspan(ObjectRecord::name, ObjectRecord::name_size), random.pick(OBJECT_NAMES));
+  object[ObjectRecord::type_code] = type_code;
+  for (size_t at = ObjectRecord::type_code + 1; at < ObjectRecord::in_use; ++at) {
+    object[at] = static_cast<uint8_t>(random.below(100));
+  }
+  object[ObjectRecord::in_use + 1] = random.byte();
+  object[ObjectRecord::kind] = static_cast<uint8_t>(random.below(10));
+  for (size_t at = ObjectRecord::kind + 1; at < ObjectRecord::size; ++at) {
+    object[at] = static_cast<uint8_t>(random.below(50));
+  }
+}
+
+uint8_t random_type(Random& random) {
+  return TYPE_CODES[random.below(sizeof TYPE_CODES)];
+}
+
+class Writer {
+ public:
+  Writer(const Options& options, const char* name)
+      : path_(options.dir + "/" + name), name_(name) {
+    if (!out_.create(path_ + ".new", path_)) report();
+  }
+  void write(std::span<const uint8_t> bytes) {
+    if (!out_.write(bytes)) report();
+  }
+  void header(int32_t count) {
+    CountHeader::Bytes header;
+    bytes::put_s32le(header, CountHeader::count, count);
+    write(header);
+  }
+  void commit() {
+    if (!out_.commit()) report();
+  }
+
+ private:
+  [[noreturn]] void report() {
+    std::fprintf(stderr, "zansample: can't write %s: %s\n", path_.c_str(),
+                 std::strerror(out_.error()));
+    std::exit(1);
+  }
+  ReplacementFile out_;
+  std::string path_;
+  std::string name_;
+};
+
+void write_params(const Options& o) {
+  Random random(o.seed, STREAM_PARAMS);
+  ParamsRecord::Bytes record = default_params;
+  bytes::put_s32le(record, ParamsRecord::version, static_cast<int32_t>(o.version));
+  for (size_t i = 0; i < DEFAULT_PARAM_VALUES.size(); ++i) {
+    const auto value = static_cast<int16_t>(DEFAULT_PARAM_VALUES[i] + random.below(5));
+    bytes::put_s16le(record, ParamsRecord::values + 2 * i, value);
+  }
+  put_text(std::span<uint8_t>(record).subspan(64, 40), "A SAMPLE ADVENTURE");
+  Writer out(o, PARAMS_FILE);
+  out.write(record);
+  out.commit();
+}
+
+void write_text(const Options& o) {
+  Random random(o.seed, STREAM_TEXT);
+  Writer out(o, TEXT_FILE);
+  out.header(static_cast<int32_t>(o.texts));
+  const size_t lines = o.version < TEXT_VERSION ? OldTextRecord::lines : TextRecord::lines;
+  TextRecord::Bytes record;
+  for (long j = 0; j < o.texts; ++j) {
+    const size_t used = 1 + random.below(OldTextRecord::lines);
+    for (size_t line = 0; line < lines; ++line) {
+      make_text_line(random, std::span<uint8_t>(record).subspan(line * TextLine::size, TextLine::size),
+                     line >= used);
+    }
+    out.write(std::span<const uint8_t>(record).first(lines * TextLine::size));
+  }
+  out.commit();
+}
+
+int16_t world_objects(const Options& o, long world) {
+  if (o.empty_every > 0 && world % o.empty_every == o.empty_every - 1) return 0;
+  return static_cast<int16_t>(o.objects);
+}
+
+void write_worlds(const Options& o) {
+  Random random(o.seed, STREAM_INDEX);
+  Writer index(o, WORLD_INDEX_FILE);
+  index.header(static_cast<int32_t>(o.worlds));
+  WorldIndexRecord::Bytes record;
+  for (long k = 0; k < o.worlds; ++k) {
+    for (auto& b : record) b = static_cast<uint8_t>(random.below(16));
+    std::fill_n(record.begin(), 40, uint8_t{0});
+    put_text(std::span<uint8_t>(record).first(40), random.pick(WORLD_NAMES));
+    const int16_t count = world_objects(o, k);
+    bytes::put_s16le(record, WorldIndexRecord::object_count, count);
+    index.write(record);
+    if (count == 0) continue;
+
+    Random objects(o.seed, STREAM_WORLD + static_cast<unsigned long long>(k));
+    Writer out(o, world_object_name(static_cast<int32_t>(k)).c_str());
+    ObjectRecord::Bytes object;
+    for (int16_t n = 0; n < count; ++n) {
+      make_object(objects, object, random_type(objects));
+      if (o.version >= CURRENT_VERSION) convert_world_object(object);
+      out.write(object);
+    }
+    out.commit();
+  }
+  index.commit();
+}
+
+void write_players(const Options& o) {
+  Random random(o.seed, STREAM_PLAYERS);
+  Writer out(o, PLAYERS_FILE);
+  out.header(static_cast<int32_t>(o.players));
+  PlayerRecord::Bytes player;
+  for (long j = 0; j < o.players; ++j) {
+    std::fill(player.begin(), player.end(), uint8_t{0});
+    auto record = std::span<uint8_t>(player);
+    put_text(record.subspan(PlayerRecord::statistics, 16), random.pick(PLAYER_NAMES));
+    for (size_t at = 16; at < PlayerRecord::statistics_size; at += 2) {
+      bytes::put_s16le(record, at, static_cast<int16_t>(random.below(250)));
+    }
+    for (size_t slot = 0; slot < PlayerRecord::equipment_slots; ++slot) {
+      auto object = record.subspan(PlayerRecord::slot(slot), ObjectRecord::size);
+      if (random.below(5) < 3) {
+        make_object(random, object, random_type(random));
+        object[ObjectRecord::in_use] = 1;
+      } else {
+        // An empty slot keeps whatever kind was left in it.
+        object[ObjectRecord::kind] = static_cast<uint8_t>(random.below(10));
+      }
+    }
+    for (size_t i = 0; i < PlayerRecord::inventory_entries; ++i) {
+      auto entry = record.subspan(PlayerRecord::entry(i), ObjectRecord::size);
+      const uint32_t roll = random.below(4);
+      if (roll == 0) continue;  // an empty entry
+      make_object(random, entry, roll == 1 ? OLD_INVENTORY_TYPE : random_type(random));
+    }
+    if (o.version >= CURRENT_VERSION) convert_player_record(player);
+    out.write(player);
+  }
+  out.commit();
+}
+
+bool parse_number(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+// 0 when parsed, else the exit status.
+int parse(int argc, char** argv, Options& o) {
+  struct Numeric {
+    const char* name;
+    long* value;
+    long low, high;
+  };
+  long seed = 1;
+  const Numeric numerics[] = {
+      {"--version", &o.version, VERSION_100, CURRENT_VERSION},
+      {"--worlds", &o.worlds, 0, MAX_WORLDS},
+      {"--objects", &o.objects, 0, MAX_RECORDS},
+      {"--empty", &o.empty_every, 0, MAX_WORLDS},
+      {"--players", &o.players, 0, MAX_RECORDS},
+      {"--texts", &o.texts, 0, 2000000},
+      {"--seed", &seed, 0, 2147483647L},
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      usage(stdout);
+      return -1;
+    }
+    if (arg == "--quiet") {
+      o.quiet = true;
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      if (!o.dir.empty()) {
+        std::fprintf(stderr, "zansample adventure: more than one directory given\n");
+        return 2;
+      }
+      o.dir = arg;
+      continue;
+    }
+    std::string value;
+    const size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    const Numeric* option = nullptr;
+    for (const auto& n : numerics) {
+      if (arg == n.name) option = &n;
+    }
+    if (!option) {
+      std::fprintf(stderr, "zansample adventure: unknown option '%s'\n", arg.c_str());
+      return 2;
+    }
+    if (!parse_number(value.c_str(), option->low, option->high, *option->value)) {
+      std::fprintf(stderr, "zansample adventure: %s takes a number from %ld to %ld\n",
+                   option->name, option->low, option->high);
+      return 2;
+    }
+  }
+  o.seed = static_cast<unsigned long long>(seed);
+  if (o.dir.empty()) {
+    usage(stderr);
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int sample_adventure_main(int argc, char** argv) {
+  Options o;
+  const int parsed = parse(argc, argv, o);
+  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  std::error_code error;
+  std::filesystem::create_directories(o.dir, error);
+  if (error) {
+    std::fprintf(stderr, "zansample: can't create %s: %s\n", o.dir.c_str(),
+                 error.message().c_str());
+    return 1;
+  }
+  if (o.version >= TEXT_VERSION) write_params(o);
+  write_text(o);
+  write_worlds(o);
+  write_players(o);
+  if (!o.quiet) {
+    std::printf("Sample adventure of version %ld.%02ld in %s: %ld worlds of %ld objects, "
+                "%ld statistics records, %ld text records\n",
+                o.version / 100, o.version % 100, o.dir.c_str(), o.worlds, o.objects, o.players,
+                o.texts);
+  }
+  return 0;
 }
