@@ -1,0 +1,55 @@
+// End-to-end helpers: run a built program in a directory and look at what
+// it left behind.  Nothing here knows a record format, so any program's
+// tests can use the same pieces.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh, empty directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  std::vector<std::string> env;  // "NAME=value" added to the test's environment
+  long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
+};
+
+struct RunResult {
+  std::string out;   // everything written to stdout
+  int status = -1;   // exit status, -1 when ended by a signal
+  int signal = 0;    // the signal that ended it, 0 when it exited
+};
+
+// Runs `program` with `args` in `dir`, stdin from /dev/null.
+RunResult run(const std::string& program, const std::string& dir,
+              const std::vector<std::string>& args, const RunOptions& options = {});
+
+Bytes read_file(const std::string& path);  // empty when missing
+void write_file(const std::string& path, const Bytes& bytes);
+Bytes bytes_of(const std::string& text);
+
+// Every entry of a directory: a file by its bytes, a symbolic link as
+// "-> target", a directory as "<dir>".
+using Snapshot = std::map<std::string, Bytes>;
+Snapshot snapshot(const std::string& dir);
+// A readable account of how two snapshots differ ("" when they are equal).
+std::string describe_difference(const Snapshot& expected, const Snapshot& actual);
+
+}  // namespace e2e
