@@ -1,0 +1,78 @@
+#include "platform/screenshot.h"
+
+#include "platform/software_adapter.h"
+#include "platform/standin_bios.h"
+#include "platform/text_cells.h"
+#include "platform/video_memory.h"
+
+namespace {
+
+constexpr int TANDY_MODE = 9;
+constexpr int TANDY_WIDTH = 320;
+constexpr int TANDY_HEIGHT = 200;
+constexpr int TANDY_BANK = 0x2000;
+constexpr int TANDY_ROW_BYTES = 160;
+
+bool is_text_mode(int mode) { return mode <= 3 || mode == 7; }
+
+const std::array<uint32_t, 256>& sixteen_colours() { return *adapter_mode(ADAPTER_TEXT_MODE)->palette; }
+
+}  // namespace
+
+RgbImage render_adapter_screen() {
+  const SoftwareAdapter& adapter = software_adapter();
+  const AdapterMode& mode = adapter.mode();
+  RgbImage image(mode.width, mode.height);
+  std::span<const uint8_t> pixels = adapter.framebuffer();
+  const auto& palette = *mode.palette;
+  for (int y = 0; y < mode.height; ++y) {
+    for (int x = 0; x < mode.width; ++x) image.set_pixel(x, y, palette[pixels[static_cast<size_t>(y * mode.width + x)]]);
+  }
+  return image;
+}
+
+RgbImage render_tandy_screen() {
+  RgbImage image(TANDY_WIDTH, TANDY_HEIGHT);
+  std::span<const uint8_t> memory = video_memory();
+  const auto& palette = sixteen_colours();
+  for (int y = 0; y < TANDY_HEIGHT; ++y) {
+    size_t row = static_cast<size_t>(TANDY_BANK * (y % 4) + TANDY_ROW_BYTES * (y / 4));
+    for (int x = 0; x < TANDY_WIDTH; ++x) {
+      uint8_t byte = memory[row + static_cast<size_t>(x / 2)];
+      image.set_pixel(x, y, palette[x % 2 == 0 ? byte >> 4 : byte & 0x0F]);
+    }
+  }
+  return image;
+}
+
+RgbImage render_text_screen() {
+  RgbImage image(TEXT_COLUMNS * TEXT_CELL_WIDTH, TEXT_ROWS * TEXT_CELL_HEIGHT);
+  const StandInBios& bios = standin_bios();
+  const auto& palette = sixteen_colours();
+  for (int row = 0; row < TEXT_ROWS; ++row) {
+    for (int column = 0; column < TEXT_COLUMNS; ++column) {
+      const TextCell& cell = bios.cell(row, column);
+      uint32_t foreground = palette[cell.attribute & 0x0F];
+      uint32_t background = palette[(cell.attribute >> 4) & 0x07];  // bit 7 blinks
+      for (int y = 0; y < TEXT_CELL_HEIGHT; ++y) {
+        uint8_t bits = text_cell_row(cell.character, y);
+        for (int x = 0; x < TEXT_CELL_WIDTH; ++x) {
+          image.set_pixel(column * TEXT_CELL_WIDTH + x, row * TEXT_CELL_HEIGHT + y,
+                          (bits & (0x80 >> x)) != 0 ? foreground : background);
+        }
+      }
+    }
+  }
+  return image;
+}
+
+RgbImage screenshot() {
+  int mode = standin_bios().mode();
+  const AdapterMode& active = software_adapter().mode();
+  if (active.graphics && active.number == mode) return render_adapter_screen();
+  if (mode == TANDY_MODE) return render_tandy_screen();
+  if (is_text_mode(mode)) return render_text_screen();
+  return RgbImage(TANDY_WIDTH, TANDY_HEIGHT);
+}
+
+bool write_screenshot(const char* path) { return write_png(path, screenshot()); }

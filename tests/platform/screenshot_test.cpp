@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/screenshot.h"
+#include "platform/software_adapter.h"
+#include "platform/standin_bios.h"
+#include "platform/text_cells.h"
+#include "platform/video_memory.h"
+
+namespace {
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_graphics_library(nullptr);
+    install_video_bios(nullptr);
+    standin_bios().reset();
+    software_adapter().reset();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zan-shot-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  std::filesystem::path dir;
+};
+
+RgbImage sample_picture() {
+  RgbImage image(7, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 7; ++x) image.set_pixel(x, y, static_cast<uint32_t>(x * 0x230517 + y * 0x4001FF) & 0xFFFFFF);
+  }
+  return image;
+}
+
+TEST_F(ScreenshotTest, PngFilesKeepEveryPixel) {
+  RgbImage picture = sample_picture();
+  ASSERT_TRUE(write_png(path("a.png").c_str(), picture));
+  RgbImage back;
+  ASSERT_TRUE(read_png(path("a.png").c_str(), back));
+  EXPECT_EQ(back, picture);
+  // A second write replaces the file whole, leaving nothing beside it.
+  picture.set_pixel(0, 0, 0x123456);
+  ASSERT_TRUE(write_png(path("a.png").c_str(), picture));
+  ASSERT_TRUE(read_png(path("a.png").c_str(), back));
+  EXPECT_EQ(back.pixel(0, 0), 0x123456u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(ScreenshotTest, BadPngFilesAndPlacesFail) {
+  RgbImage untouched = sample_picture();
+  RgbImage image = untouched;
+  EXPECT_FALSE(read_png(path("missing.png").c_str(), image));
+  std::ofstream(path("text.png")) << "not a picture at all";
+  EXPECT_FALSE(read_png(path("text.png").c_str(), image));
+  // A PNG cut short.
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(encode_png(sample_picture(), bytes));
+  EXPECT_FALSE(decode_png(std::span<const uint8_t>(bytes).first(bytes.size() / 2), image));
+  EXPECT_EQ(image, untouched);
+  EXPECT_FALSE(write_png(path("no/such/dir/a.png").c_str(), untouched));
+  EXPECT_FALSE(write_png(path("empty.png").c_str(), RgbImage()));
+  EXPECT_FALSE(std::filesystem::exists(path("empty.png")));
+}
+
+TEST_F(ScreenshotTest, AdapterModesShowTheFramebufferInTheirPalette) {
+  SoftwareAdapter& adapter = software_adapter();
+  adapter.set_video_mode(19);
+  adapter.set_colour(40);
+  adapter.set_pixel(319, 199);
+  RgbImage shot = screenshot();
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 200);
+  EXPECT_EQ(shot.pixel(319, 199), 0xFF0000u);
+  EXPECT_EQ(shot.pixel(0, 0), 0u);
+  adapter.set_video_mode(4);
+  adapter.set_colour(2);
+  adapter.set_pixel(1, 2);
+  EXPECT_EQ(screenshot().pixel(1, 2), 0xFF55FFu);
+  adapter.set_video_mode(18);
+  EXPECT_EQ(screenshot().height, 480);
+}
+
+TEST_F(ScreenshotTest, ModeNineShowsVideoMemoryInItsBanks) {
+  BiosRegs regs;
+  regs.set_al(9);
+  bios_int10h(regs);
+  video_memory()[0x2000] = 0x4C;  // pixels (0, 1) and (1, 1)
+  video_memory()[0x00A0] = 0x90;  // pixel (0, 4)
+  video_memory()[0x7F3F] = 0x0E;  // pixel (319, 199)
+  RgbImage shot = screenshot();
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 200);
+  EXPECT_EQ(shot.pixel(0, 1), 0xAA0000u);
+  EXPECT_EQ(shot.pixel(1, 1), 0xFF5555u);
+  EXPECT_EQ(shot.pixel(0, 4), 0x5555FFu);
+  EXPECT_EQ(shot.pixel(318, 199), 0u);
+  EXPECT_EQ(shot.pixel(319, 199), 0xFFFF55u);
+}
+
+TEST_F(ScreenshotTest, TextModesShowTheTextScreenInCells) {
+  standin_bios().write_char('A');
+  BiosRegs regs;
+  regs.set_ah(0x06);
+  regs.bx = 0x1E00;  // yellow on blue
+  regs.cx = 0x0001;
+  regs.dx = 0x0001;
+  bios_int10h(regs);
+  RgbImage shot = screenshot();
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 200);
+  // The 'A' keeps the attribute 07h: grey on black.
+  for (int y = 0; y < TEXT_CELL_HEIGHT; ++y) {
+    for (int x = 0; x < TEXT_CELL_WIDTH; ++x) {
+      bool lit = (text_cell_row('A', y) & (0x80 >> x)) != 0;
+      ASSERT_EQ(shot.pixel(x, y), lit ? 0xAAAAAAu : 0u) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(text_cell_row('A', 0), 0x38);
+  EXPECT_EQ(shot.pixel(8, 0), 0x0000AAu);  // the blanked cell beside it
+  EXPECT_EQ(shot.pixel(16, 0), 0u);
+}
+
+TEST_F(ScreenshotTest, OtherModesShowABlackScreen) {
+  BiosRegs regs;
+  regs.set_al(10);
+  bios_int10h(regs);
+  RgbImage shot = screenshot();
+  EXPECT_EQ(shot, RgbImage(320, 200));
+}
+
+}  // namespace
