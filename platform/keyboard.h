@@ -1,0 +1,115 @@
+// The keyboard as the kit's programs read it: raw character codes, one at a
+// time, without echo, where an extended key (a function key, a cursor key,
+// an Alt combination) arrives as 0 and then its PC scan code.
+//
+// On these machines the keys come from a terminal as byte sequences; the
+// terminal keyboard decodes them into the PC's codes, with the terminal's
+// own description from terminfo where it has one and the common xterm
+// sequences besides.  Tests install a queue of codes instead.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // One raw code, waiting until one comes.
+  virtual uint8_t read_raw() = 0;
+  // Whether a code is waiting to be read.
+  virtual bool key_waiting() = 0;
+};
+
+// The keyboard in force: the terminal on standard input unless something
+// else was installed.
+Keyboard& keyboard();
+// Installs a keyboard (a test's double); nullptr puts the default back.
+void install_keyboard(Keyboard* keyboard);
+
+// A keyboard for tests: a queue of raw codes.  Reading from an empty queue
+// is a mistake of the test and throws std::logic_error rather than waiting
+// for ever.
+class KeyQueue : public Keyboard {
+ public:
+  uint8_t read_raw() override;
+  bool key_waiting() override { return !codes_.empty(); }
+
+  void push(std::initializer_list<uint8_t> codes) { codes_.insert(codes_.end(), codes); }
+  void push_text(std::string_view text);
+  // An extended key: 0, then its scan code.
+  void push_extended(uint8_t scan_code) { push({0, scan_code}); }
+  size_t left() const { return codes_.size(); }
+
+ private:
+  std::deque<uint8_t> codes_;
+};
+
+// Terminal byte sequences and the raw codes each one stands for (one code
+// for a character, 0 and the scan code for an extended key).
+using KeyMap = std::map<std::string, std::string>;
+
+// What a terminal sends and wants: its key sequences, and the sequences that
+// switch its keypad into the mode those key sequences are sent in and back.
+struct TerminalKeys {
+  KeyMap keys;
+  std::string keypad_on;
+  std::string keypad_off;
+};
+
+// The common xterm sequences (normal and application cursor mode, the
+// modifier forms for Shift, Ctrl and Alt, Alt+key as Escape and the key).
+KeyMap xterm_key_map();
+// The xterm sequences overlaid with those of the terminal's description in
+// terminfo; name nullptr or empty, or a terminal terminfo does not know,
+// gives the xterm sequences alone.
+TerminalKeys terminal_keys(const char* name);
+
+// Turns the bytes a terminal sends into raw codes.  Bytes that begin a
+// longer known sequence are held back until the rest comes or the terminal
+// goes quiet (expire()): a lone Escape is Escape.  Control sequences that
+// stand for no key are dropped whole.
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(KeyMap keys) : keys_(std::move(keys)) {}
+
+  void feed(uint8_t byte);
+  // Nothing more came for a while: what is held back stands for itself.
+  void expire();
+  bool holding() const { return !held_.empty(); }
+  bool has_code() const { return !codes_.empty(); }
+  // The next decoded code; false when there is none yet.
+  bool next(uint8_t& code);
+
+ private:
+  void decode(bool quiet);
+  bool begins_longer_sequence() const;
+
+  KeyMap keys_;
+  std::string held_;
+  std::deque<uint8_t> codes_;
+};
+
+// The keyboard over a terminal (or any stream) on a file descriptor.  The
+// terminal's mode is the caller's (see terminal.h); this only reads.  When
+// the input ends for good, no key can ever come: the program ends (status 1).
+class TerminalKeyboard : public Keyboard {
+ public:
+  // escape_wait_ms: how long the terminal may pause inside a sequence.
+  TerminalKeyboard(int fd, KeyMap keys, int escape_wait_ms = 50)
+      : fd_(fd), decoder_(std::move(keys)), escape_wait_ms_(escape_wait_ms) {}
+
+  uint8_t read_raw() override;
+  bool key_waiting() override;
+
+ private:
+  enum class Fill { GOT, QUIET, ENDED };
+  Fill fill(int timeout_ms);
+
+  int fd_;
+  KeyDecoder decoder_;
+  int escape_wait_ms_;
+};

@@ -1,0 +1,235 @@
+#include "platform/terminal.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/keyboard.h"
+
+namespace {
+
+// ---- Raw input, given back on every way out --------------------------------------
+//
+// Process-wide, since exit handlers and signal handlers reach it: the saved
+// terminal mode and the bytes that put the terminal back.
+
+struct RawMode {
+  int input_fd = -1;
+  int output_fd = -1;
+  termios saved{};
+  volatile sig_atomic_t active = 0;
+  std::array<char, 256> reset{};
+  size_t reset_length = 0;
+};
+
+RawMode raw_mode;
+
+constexpr std::array<int, 10> FATAL_SIGNALS{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE,
+                                            SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+std::array<struct sigaction, FATAL_SIGNALS.size()> previous_actions{};
+
+void write_all(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t done = write(fd, bytes, length);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;  // the terminal is gone; nothing to tell anyone
+    bytes += done;
+    length -= static_cast<size_t>(done);
+  }
+}
+
+// Safe in a signal handler: write() and tcsetattr() only.
+void restore_terminal() {
+  if (!raw_mode.active) return;
+  raw_mode.active = 0;
+  write_all(raw_mode.output_fd, raw_mode.reset.data(), raw_mode.reset_length);
+  tcsetattr(raw_mode.input_fd, TCSANOW, &raw_mode.saved);
+}
+
+void on_fatal_signal(int signal_number) {
+  int saved_errno = errno;
+  restore_terminal();
+  // Then the signal takes its course as it would have without us.
+  for (size_t i = 0; i < FATAL_SIGNALS.size(); ++i) {
+    if (FATAL_SIGNALS[i] == signal_number) sigaction(signal_number, &previous_actions[i], nullptr);
+  }
+  raise(signal_number);
+  errno = saved_errno;
+}
+
+void install_handlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(restore_terminal);
+  for (size_t i = 0; i < FATAL_SIGNALS.size(); ++i) {
+    struct sigaction action{};
+    action.sa_handler = on_fatal_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(FATAL_SIGNALS[i], &action, &previous_actions[i]);
+  }
+}
+
+bool begin_raw_mode(int input_fd, int output_fd, std::string_view start, std::string_view end) {
+  termios mode{};
+  if (tcgetattr(input_fd, &mode) != 0) return false;
+  raw_mode.input_fd = input_fd;
+  raw_mode.output_fd = output_fd;
+  raw_mode.saved = mode;
+  raw_mode.reset_length = std::min(end.size(), raw_mode.reset.size());
+  std::memcpy(raw_mode.reset.data(), end.data(), raw_mode.reset_length);
+  install_handlers();
+
+  // Every key as it comes, unechoed and untranslated (Enter is 13, Ctrl+S
+  // and Ctrl+Z are characters as on the PC); the interrupt key keeps its
+  // signal, the system's own break handling.  Output stays as it is.
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw_mode.active = 1;
+  if (tcsetattr(input_fd, TCSANOW, &mode) != 0) {
+    raw_mode.active = 0;
+    return false;
+  }
+  write_all(output_fd, start.data(), start.size());
+  return true;
+}
+
+constexpr std::string_view START = "\x1b[0m\x1b[1;25r\x1b[H\x1b[2J";
+constexpr std::string_view END = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
+
+// PC colour numbers (blue 1, green 2, red 4) in the terminal's order (red 1,
+// green 2, blue 4).
+constexpr std::array<int, 8> ANSI_COLOUR{0, 4, 2, 6, 1, 5, 3, 7};
+
+// What the terminal is given for a byte of text: control codes and the
+// bytes above 127 are shown as "?" so that no byte of a text can act on the
+// terminal, and every byte still takes one column, as on the PC.
+char shown(uint8_t c) { return c >= 32 && c < 127 ? static_cast<char>(c) : '?'; }
+
+}  // namespace
+
+// ---- The screen -----------------------------------------------------------------
+
+std::string_view TerminalScreen::start_sequence() { return START; }
+std::string_view TerminalScreen::end_sequence() { return END; }
+
+std::string TerminalScreen::colours(uint8_t attribute) {
+  if (attribute == 0x07) return "\x1b[0m";
+  int foreground = attribute & 0x07;
+  bool bright = (attribute & 0x08) != 0;
+  int background = (attribute >> 4) & 0x07;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (bright ? 90 : 30) + ANSI_COLOUR[foreground],
+                40 + ANSI_COLOUR[background], (attribute & 0x80) != 0 ? ";5" : "");
+  return buffer;
+}
+
+void TerminalScreen::move_to(int row, int column) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", std::clamp(row, 0, TEXT_ROWS - 1) + 1,
+                std::clamp(column, 0, TEXT_COLUMNS - 1) + 1);
+  out_ += buffer;
+}
+
+void TerminalScreen::use_attribute(uint8_t attribute) {
+  if (attribute == attribute_) return;
+  out_ += colours(attribute);
+  attribute_ = attribute;
+}
+
+void TerminalScreen::send() {
+  if (!out_.empty()) writer_(out_);
+  out_.clear();
+}
+
+void TerminalScreen::put(uint8_t c) {
+  switch (c) {
+    case '\r':
+    case '\b':
+    case '\a':
+      out_ += static_cast<char>(c);
+      return;
+    case '\n':
+      // A new row comes in the terminal's own colours, as the stand-in's.
+      use_attribute(0x07);
+      out_ += '\n';
+      return;
+    default:
+      break;
+  }
+  int row = screen_.cursor_row();
+  int column = screen_.cursor_column();
+  use_attribute(screen_.cell(row, column).attribute);
+  out_ += shown(c);
+  if (column == TEXT_COLUMNS - 1) {
+    // The stand-in goes on to the next row at once (scrolling at the
+    // bottom); the terminal would wait for the next character.
+    use_attribute(0x07);
+    out_ += "\r\n";
+  }
+}
+
+void TerminalScreen::flush() { send(); }
+
+void TerminalScreen::cursor_moved(int row, int column) {
+  move_to(row, column);
+  send();
+}
+
+void TerminalScreen::window_scrolled(int top, int left, int bottom, int right, int, uint8_t) {
+  // The stand-in has the window's new cells; show them.
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, TEXT_ROWS - 1);
+  right = std::min(right, TEXT_COLUMNS - 1);
+  for (int row = top; row <= bottom; ++row) {
+    move_to(row, left);
+    for (int column = left; column <= right; ++column) {
+      const TextCell& cell = screen_.cell(row, column);
+      use_attribute(cell.attribute);
+      out_ += shown(cell.character);
+    }
+  }
+  use_attribute(0x07);
+  move_to(screen_.cursor_row(), screen_.cursor_column());
+  send();
+}
+
+// ---- The session ----------------------------------------------------------------
+
+TerminalSession::TerminalSession() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
+  std::fflush(stdout);
+  TerminalKeys keys = terminal_keys(std::getenv("TERM"));
+  std::string start = keys.keypad_on + std::string(START);
+  std::string end = keys.keypad_off + std::string(END);
+  StandInBios& bios = standin_bios();
+  bios.reset();
+  if (!begin_raw_mode(STDIN_FILENO, STDOUT_FILENO, start, end)) return;
+  keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys));
+  screen_ = std::make_unique<TerminalScreen>(
+      bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); });
+  bios.set_observer(screen_.get());
+  install_console_output(screen_.get());
+  install_keyboard(keyboard_.get());
+  active_ = true;
+}
+
+TerminalSession::~TerminalSession() {
+  if (!active_) return;
+  install_keyboard(nullptr);
+  install_console_output(nullptr);
+  standin_bios().set_observer(nullptr);
+  restore_terminal();
+}

@@ -1,0 +1,75 @@
+// The kit's text screen on a real terminal.
+//
+// TerminalScreen watches the stand-in BIOS's text screen and carries the
+// console's output, and drives the terminal with the usual escape sequences
+// so that the terminal shows what the stand-in keeps: cursor placements
+// become cursor positioning, a blanked or scrolled window is repainted from
+// the stand-in's cells with their attributes as colours, and text is written
+// in the attribute of the cells it lands on.
+//
+// TerminalSession takes the terminal over for a program's run: raw, no-echo
+// input (the break key still ends the program), the keypad in the mode its
+// description sends keys in, the screen shown through a TerminalScreen; all
+// given back when the session ends, when the program exits, and on a fatal
+// signal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console_io.h"
+#include "platform/standin_bios.h"
+
+class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+  TerminalScreen(const StandInBios& screen, Writer writer) : screen_(screen), writer_(std::move(writer)) {}
+
+  // Console output: text at the stand-in's cursor, before it lands there.
+  void put(uint8_t c) override;
+  void flush() override;
+
+  void cursor_moved(int row, int column) override;
+  void window_scrolled(int top, int left, int bottom, int right, int lines, uint8_t attribute) override;
+
+  // What a terminal needs first, to show the screen (cleared, the cursor at
+  // the top left, scrolling kept to the screen's 25 rows), and last, to be
+  // itself again (colours and scrolling back to normal, the cursor left
+  // where it is).
+  static std::string_view start_sequence();
+  static std::string_view end_sequence();
+  // The escape sequence of a PC text attribute: light grey on black is the
+  // terminal's own colours; others as foreground, background, blink.
+  static std::string colours(uint8_t attribute);
+
+ private:
+  void move_to(int row, int column);
+  void use_attribute(uint8_t attribute);
+  void send();
+
+  const StandInBios& screen_;
+  Writer writer_;
+  std::string out_;
+  int attribute_ = 0x07;  // the colours the terminal writes in now
+  bool text_written_ = false;
+};
+
+class TerminalSession {
+ public:
+  // Takes over the terminal on standard input and output; does nothing when
+  // either is not a terminal (see active()).
+  TerminalSession();
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  std::unique_ptr<class TerminalKeyboard> keyboard_;
+  std::unique_ptr<TerminalScreen> screen_;
+};
