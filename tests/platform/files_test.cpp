@@ -1,0 +1,149 @@
+// The file services: records in, the safe replace out.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zan-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  static Bytes read(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void write(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+  static bool exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
+  std::string dir_;
+};
+
+Bytes pattern(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  return b;
+}
+
+TEST_F(Files, ReplaceWritesEverythingAndRenamesOverTheTarget) {
+  write(path("TARGET"), "old");
+  ::chmod(path("TARGET").c_str(), 0640);
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
+  const Bytes big = pattern(200000);  // more than one buffer
+  const Bytes head = {1, 2, 3, 4};
+  ASSERT_TRUE(out.write(std::span<const uint8_t>(head)));
+  for (size_t at = 0; at < big.size(); at += 39) {
+    ASSERT_TRUE(out.write(std::span<const uint8_t>(big).subspan(at, std::min<size_t>(39, big.size() - at))));
+  }
+  ASSERT_TRUE(out.write(big));
+  const Bytes fixed = {9, 9};
+  ASSERT_TRUE(out.write_at(1, fixed));
+  EXPECT_EQ(read(path("TARGET")), Bytes({'o', 'l', 'd'}));  // untouched until commit
+  ASSERT_TRUE(out.commit());
+  Bytes expected = {1, 9, 9, 4};
+  expected.insert(expected.end(), big.begin(), big.end());
+  expected.insert(expected.end(), big.begin(), big.end());
+  EXPECT_EQ(read(path("TARGET")), expected);
+  EXPECT_FALSE(exists(path("TEMP")));
+  struct stat st;
+  ASSERT_EQ(::stat(path("TARGET").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(Files, DiscardAndDestructionLeaveTheTargetAsItWas) {
+  write(path("TARGET"), "old");
+  {
+    ReplacementFile out;
+    ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
+    ASSERT_TRUE(out.write(pattern(100)));
+  }
+  EXPECT_FALSE(exists(path("TEMP")));
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
+  out.discard();
+  EXPECT_FALSE(exists(path("TEMP")));
+  EXPECT_EQ(read(path("TARGET")), Bytes({'o', 'l', 'd'}));
+}
+
+TEST_F(Files, ALeftoverIsReplacedAndALinkIsNeverFollowed) {
+  write(path("victim"), "keep");
+  ASSERT_EQ(::symlink(path("victim").c_str(), path("TEMP").c_str()), 0);
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
+  ASSERT_TRUE(out.write(pattern(10)));
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(read(path("victim")), Bytes({'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(read(path("TARGET")), pattern(10));
+}
+
+TEST_F(Files, AFailedRenameRemovesTheTemporaryFile) {
+  ASSERT_EQ(::mkdir(path("TARGET").c_str(), 0755), 0);
+  write(path("TARGET/inside"), "x");
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
+  ASSERT_TRUE(out.write(pattern(10)));
+  EXPECT_FALSE(out.commit());
+  EXPECT_NE(out.error(), 0);
+  EXPECT_FALSE(exists(path("TEMP")));
+  EXPECT_TRUE(exists(path("TARGET/inside")));
+}
+
+TEST_F(Files, CreateFailsWhenTheNameCannotBeFreed) {
+  ASSERT_EQ(::mkdir(path("TEMP").c_str(), 0755), 0);
+  write(path("TEMP/inside"), "x");
+  ReplacementFile out;
+  EXPECT_FALSE(out.create(path("TEMP"), path("TARGET")));
+  EXPECT_FALSE(out.write(pattern(3)));
+  EXPECT_FALSE(out.commit());
+  EXPECT_TRUE(exists(path("TEMP/inside")));
+}
+
+TEST_F(Files, InputFileReadsRecordsAndRefusesDirectories) {
+  write(path("DATA"), "abcdefg");
+  InputFile in;
+  ASSERT_TRUE(in.open(path("DATA").c_str()));
+  EXPECT_EQ(in.size(), 7);
+  Bytes record(3);
+  EXPECT_EQ(in.read(record), 3u);
+  EXPECT_EQ(in.read(record), 3u);
+  EXPECT_EQ(in.read(record), 1u);  // a short last record
+  EXPECT_EQ(in.read(record), 0u);
+  EXPECT_FALSE(in.failed());
+  EXPECT_FALSE(in.open(path("missing").c_str()));
+  EXPECT_FALSE(in.open(dir_.c_str()));
+  EXPECT_TRUE(file_exists(path("DATA").c_str()));
+  EXPECT_FALSE(file_exists(path("missing").c_str()));
+}
+
+TEST_F(Files, UpdateFileRewritesInPlace) {
+  write(path("PARAMS"), "0123456789");
+  UpdateFile f;
+  ASSERT_TRUE(f.open(path("PARAMS").c_str()));
+  Bytes record(4);
+  EXPECT_EQ(f.read(record), 4u);
+  const Bytes stamp = {'X', 'Y'};
+  EXPECT_TRUE(f.write_at(0, stamp));
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(read(path("PARAMS")), Bytes({'X', 'Y', '2', '3', '4', '5', '6', '7', '8', '9'}));
+  UpdateFile missing;
+  EXPECT_FALSE(missing.open(path("missing").c_str()));
+  EXPECT_FALSE(exists(path("missing")));
+}
+
+}  // namespace
