@@ -12,7 +12,7 @@ cd "$dir"
 bold='' plain=''
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; fi
 step() {
-  printf '\n%s$ zanupd %s%s\n' "$bold" "$*" "$plain"
+  printf '\n%s$ zanupd%s%s\n' "$bold" "${*:+ $*}" "$plain"
   # Progress lines end in a carriage return; a terminal shows only the last.
   "$build/zanupd" "$@" | tr -d '\r' | sed -e 's/Update World .*World/World/' \
     -e 's/Updating statistics record [0-9]*//g'

@@ -109,10 +109,17 @@ int16_t detect_version() {
   return 0;
 }
 
-StepResult check_adventure(int16_t version) {
-  if (check_files(version)) return StepResult::carry_on;
+namespace {
+
+StepResult refused() {
   std::printf("Nothing has been changed.\n");
   return StepResult::fail;
+}
+
+}  // namespace
+
+StepResult check_adventure(int16_t version) {
+  return check_files(version) ? StepResult::carry_on : refused();
 }
 
 int stamp_version() {
@@ -140,7 +147,7 @@ int run_upgrader(int argc, char** argv) {
   std::printf("ZANTHAR Version 1.30\n\n");
   const int16_t version = detect_version();
   if (version == 0) return 0;
-  if (version < 0) return 1;
+  if (version < 0) return exit_status(refused());
   const bool confirmed = argc == 2 && argv[1][0] == '!';
   if (!confirmed) {
     std::printf("WARNING: THIS PROGRAM WILL OVERWRITE THE ADVENTURE ON THE CURRENT\n");
