@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "display/display.h"
+#include "platform/png_image.h"
+#include "platform/screenshot.h"
 #include "platform/video_memory.h"
 
 namespace {
@@ -450,6 +452,103 @@ TEST_F(KitFontTest, PaddingIsExactAtScaleOne) {
     pad_to_width(10, static_cast<int16_t>(right), text, "12");
     EXPECT_EQ(text_width(text), right - 10 + 1) << "gap " << gap;
   }
+}
+
+// ---- Golden pictures --------------------------------------------------------
+
+namespace golden {
+
+// A few labels, scaled text, padding and the whole font, drawn through the
+// display layer in the back end the test chose.
+void draw_scene() {
+  text_scale_x = 1;
+  text_scale_y = 1;
+  display_set_colour(1);
+  display_rectangle(RECT_FILL, -1, 0, 320, 199);
+
+  std::string label = "Treasure room";
+  draw_label(10, 16, label, 4, 150);
+  label = "A label far too long for its box";
+  draw_label_inverse(10, 32, label, 4, 100);
+  label = "Gold: 250, keys_and_maps";
+  draw_label(160, 32, label, 156, 315);
+
+  display_set_colour(14);
+  draw_text(4, 52, "The quick brown fox jumps over the lazy dog.");
+  draw_text(4, 64, "Pack my box with five dozen liquor jugs!");
+
+  text_scale_x = 2;
+  text_scale_y = 2;
+  display_set_colour(12);
+  draw_text(4, 92, "Gypsy queen");
+  text_scale_y = 1;
+  display_set_colour(11);
+  draw_text(180, 92, "Wide 42");
+  text_scale_x = 1;
+
+  // Padded to span columns 4 to 150 exactly, inside a frame one pixel wider.
+  display_set_colour(8);
+  display_rectangle(RECT_BORDER, 3, 102, 151, 112);
+  display_set_colour(10);
+  std::string row = "Sword of light";
+  draw_text(4, 109, pad_to_width(4, 150, row, "12 gp"));
+  row = "Name";
+  display_set_colour(15);
+  draw_text(4, 126, pad_to_width(4, 150, row, "______"));
+
+  std::string all;
+  for (int c = 0x20; c < 0x7F; ++c) all.push_back(static_cast<char>(c));
+  display_set_colour(7);
+  draw_text(4, 150, all.substr(0, 48));
+  draw_text(4, 164, all.substr(48));
+}
+
+std::string reference_path(const std::string& name) {
+  return std::string(ZAN_SOURCE_DIR) + "/tests/display/golden/" + name + ".png";
+}
+
+// The screen as it is now equals the reference picture; a missing reference
+// is written (for a person to look at and commit) and the test fails; a
+// differing screen is saved beside the tests as NAME-ACTUAL.png.
+void expect_screen_matches(const std::string& name) {
+  RgbImage actual = screenshot();
+  RgbImage expected;
+  std::string reference = reference_path(name);
+  if (!read_png(reference.c_str(), expected)) {
+    EXPECT_TRUE(write_png(reference.c_str(), actual));
+    FAIL() << "no reference picture; wrote " << reference;
+  }
+  if (actual == expected) return;
+  std::string saved = std::string(ZAN_BUILD_DIR) + "/tests/" + name + "-ACTUAL.png";
+  write_png(saved.c_str(), actual);
+  FAIL() << "screen differs from " << reference << "; see " << saved;
+}
+
+}  // namespace golden
+
+class GoldenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(load_font_from(kit_font_path().c_str()), 1); }
+  void TearDown() override {
+    display_set_mode(-1);
+    tandy_backend = 0;
+    text_scale_x = 0;
+    text_scale_y = 0;
+  }
+};
+
+TEST_F(GoldenTest, LabelsInTandyMode9) {
+  tandy_backend = 1;
+  EXPECT_EQ(display_set_mode(9), 9);
+  golden::draw_scene();
+  golden::expect_screen_matches("font_mode9");
+}
+
+TEST_F(GoldenTest, LabelsInMode19) {
+  tandy_backend = 0;
+  ASSERT_NE(display_set_mode(19), 0);
+  golden::draw_scene();
+  golden::expect_screen_matches("font_mode19");
 }
 
 }  // namespace
