@@ -7,6 +7,7 @@
 
 #include "display/display.h"
 #include "fixer/fixer.h"
+#include "platform/screenshot.h"
 
 TileGeometry tile_geometry{};
 std::span<uint8_t> record_buffer;
@@ -41,7 +42,11 @@ char fold_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 
 void restore_display() {
   if (screenshot_file != nullptr) {
-    // TODO screenshot
+    // The screen as the last image left it.  Not part of the run's report:
+    // a failure goes to the error stream.
+    if (!write_screenshot(screenshot_file)) {
+      std::fprintf(stderr, "zanhdr: can't write the screenshot %s\n", screenshot_file);
+    }
     screenshot_file = nullptr;
   }
   display_set_mode(-1);

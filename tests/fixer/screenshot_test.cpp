@@ -1,0 +1,91 @@
+// What zanhdr leaves on the screen, as the PNG it writes with
+// ZANHDR_SCREENSHOT set, against a reference picture in tests/fixer/golden/.
+// A missing reference is written and the test fails until a person has
+// looked at it; a picture that differs is written to the build tree as
+// NAME-ACTUAL.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixer_support.h"
+#include "platform/png_image.h"
+
+namespace {
+
+::testing::AssertionResult matches_reference(const std::string& name, const RgbImage& picture) {
+  const std::filesystem::path reference =
+      std::filesystem::path(ZAN_SOURCE_DIR) / "tests" / "fixer" / "golden" / (name + ".png");
+  const std::filesystem::path actual = std::filesystem::path(ZAN_BUILD_DIR) / "tests" / (name + "-ACTUAL.png");
+  if (!std::filesystem::exists(reference)) {
+    std::error_code ignored;
+    std::filesystem::create_directories(reference.parent_path(), ignored);
+    write_png(reference.c_str(), picture);
+    return ::testing::AssertionFailure() << "no reference yet: written " << reference << ", look at it";
+  }
+  RgbImage expected;
+  if (!read_png(reference.c_str(), expected)) {
+    return ::testing::AssertionFailure() << "cannot read " << reference;
+  }
+  if (expected == picture) return ::testing::AssertionSuccess();
+  write_png(actual.c_str(), picture);
+  return ::testing::AssertionFailure() << name << " differs from " << reference << "; see " << actual;
+}
+
+// A key, pointing up and to the right, so that a picture drawn mirrored or
+// turned shows at once.  '.' black, 'Y' yellow, 'O' brown, 'W' white.
+const char* const key_picture[14] = {
+    "........YYY.", ".......Y...Y", ".......Y..WY", ".......Y...Y", "......YYYYY.", ".....YO.....",
+    "....YO......", "...YO.......", "..YO........", ".YOY........", "YOY.........", ".Y.Y........",
+    "..Y.........", "............",
+};
+
+uint8_t key_colour(char c) {
+  switch (c) {
+    case 'Y': return 14;
+    case 'O': return 6;
+    case 'W': return 15;
+    default: return 0;
+  }
+}
+
+TEST(ZanhdrScreenshot, ShowsTheLastImageAtTenTen) {
+  TempDir dir;
+  const TileGeometry vlo = {12, 14, 172, 357};
+  Bytes first = image_record(vlo, 'A', "first", 1);   // drawn over by the key
+  Bytes key = image_record(vlo, 'A', "key", 2);
+  for (int x = 0; x < 12; ++x) {
+    for (int y = 0; y < 14; ++y) key[ImageRecord::pixel(x, y, 14)] = key_colour(key_picture[y][x]);
+  }
+  dir.write("VQBLOCKS.VLO", join({first}));
+  dir.write("VQOBJECT.VLO", join({key}));
+  const std::string shot = dir.file("screen.png");
+  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {{"ZANHDR_SCREENSHOT", shot}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\n\n\n\n\n\n\n X =  12, Y =  14, SIZE =    172\n");
+
+  RgbImage picture;
+  ASSERT_TRUE(read_png(shot.c_str(), picture));
+  EXPECT_TRUE(matches_reference("vlo-key", picture));
+}
+
+TEST(ZanhdrScreenshot, IsTakenBeforeAnEndInsideTheConversion) {
+  TempDir dir;
+  const TileGeometry vlo = {12, 14, 172, 357};
+  Bytes block = image_record(vlo, 'A', nullptr, 1);
+  for (int i = 0; i < 12 * 14; ++i) block[ImageRecord::pixels + static_cast<size_t>(i)] = 12;  // light red
+  dir.write("VQBLOCKS.VLO", block);
+  const std::string shot = dir.file("screen.png");
+  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {{"ZANHDR_SCREENSHOT", shot}});
+  EXPECT_EQ(run.out, "\n\n\n\n\n\n\n X =  12, Y =  14, SIZE =    172\nFile VQOBJECT.VLO not found!\n");
+
+  RgbImage picture;
+  ASSERT_TRUE(read_png(shot.c_str(), picture));
+  ASSERT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.pixel(10, 10), 0xFF5555u);
+  EXPECT_EQ(picture.pixel(21, 23), 0xFF5555u);
+  EXPECT_EQ(picture.pixel(22, 23), 0u);
+  EXPECT_EQ(picture.pixel(9, 10), 0u);
+}
+
+}  // namespace
