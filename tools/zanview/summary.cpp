@@ -1,0 +1,48 @@
+// The summary of a graphics file: form, mode, counts, marks and problems.
+#include <cstdio>
+
+#include "view.h"
+
+namespace {
+
+const char* kind_text(FileKind kind) {
+  switch (kind) {
+    case FileKind::block: return "block file";
+    case FileKind::object: return "object file";
+    case FileKind::unknown: break;
+  }
+  return "unknown (read as a block file)";
+}
+
+}  // namespace
+
+void print_summary(const GraphicsFileView& view) {
+  const GraphicsMode& mode = view.mode();
+  const TileGeometry& g = view.geometry();
+  std::printf("%s\n", view.path.c_str());
+  if (view.form == FileForm::headered) {
+    std::printf("  form:        headered (header: %u records, %u defined)\n",
+                static_cast<unsigned>(view.header[GraphicsFileHeader::record_count]),
+                static_cast<unsigned>(view.header[GraphicsFileHeader::defined_count]));
+  } else {
+    std::printf("  form:        headerless\n");
+  }
+  std::printf("  kind:        %s\n", kind_text(view.kind));
+  std::printf("  mode:        %s (mode %d, %d x %d, %d colours)\n", mode.name, mode.mode_number, mode.pixels_across,
+              mode.pixels_down, mode.colours);
+  std::printf("  geometry:    %d x %d pixels, library image %d bytes, record %d bytes\n", g.width, g.height,
+              g.library_image_size, g.record_size);
+  std::printf("  records:     %ld\n", view.records);
+  std::printf("  defined:     %ld (mark below \"b\")\n", view.marks.below_undefined);
+  if (view.end_index >= 0) {
+    std::printf("  end record:  index %ld, %lld bytes behind it\n", view.end_index,
+                static_cast<long long>(view.after_end));
+  } else {
+    std::printf("  end record:  none\n");
+  }
+  const MarkCounts& m = view.marks;
+  std::printf("  marks:       below \"b\" %ld (1: %ld, 80h-FFh: %ld), \"b\" %ld, \"c\" %ld, above \"c\" %ld\n",
+              m.below_undefined, m.high_slot, m.negative, m.undefined, m.end, m.above_end);
+  if (view.problems.empty()) std::printf("  problems:    none\n");
+  for (const std::string& problem : view.problems) std::printf("  problem:     %s\n", problem.c_str());
+}
