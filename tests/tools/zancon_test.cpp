@@ -1,0 +1,221 @@
+// zancon end to end: the built program in a pseudo-terminal of its own, sent
+// keys as a terminal sends them, its screen output read back.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const char* const ZANCON = ZAN_BUILD_DIR "/zancon";
+constexpr int WAIT_MS = 15000;  // generous: the sanitizer build under ctest -j is slow
+
+// The program in a pseudo-terminal; every wait is bounded and the child is
+// always reaped.
+class PtyProgram {
+ public:
+  // term nullptr: TERM unset.
+  bool start(const char* term) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      if (term != nullptr) {
+        setenv("TERM", term, 1);
+      } else {
+        unsetenv("TERM");
+      }
+      execl(ZANCON, "zancon", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return true;
+  }
+
+  ~PtyProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // Reads until text shows up after what earlier waits have seen.
+  bool wait_for(std::string_view text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+      size_t found = output_.find(text, seen_);
+      if (found != std::string::npos) {
+        seen_ = found + text.size();
+        return true;
+      }
+      if (!read_some(deadline)) {
+        ADD_FAILURE() << "never saw \"" << text << "\"; the output was:\n" << printable(output_.substr(seen_));
+        return false;
+      }
+    }
+  }
+
+  void send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t done = write(master_, bytes.data(), bytes.size());
+      if (done <= 0) return;
+      bytes.remove_prefix(static_cast<size_t>(done));
+    }
+  }
+
+  // Waits for the program's end, reading what it still writes; -1 when it
+  // had to be killed.  WIFEXITED and the like apply to the result.
+  int finish() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+      int status = 0;
+      pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        while (read_some(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) {
+        }
+        return status;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -1;
+      }
+      read_some(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+    }
+  }
+
+  // The terminal's mode as the program left it.
+  termios mode() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+  }
+
+  const std::string& output() const { return output_; }
+
+ private:
+  bool read_some(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      int ready = poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return false;
+      char buffer[4096];
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) return false;  // the program is gone (EIO)
+      output_.append(buffer, static_cast<size_t>(got));
+      return true;
+    }
+  }
+
+  static std::string printable(const std::string& bytes) {
+    std::string text;
+    for (char c : bytes) text += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+    return text;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string output_;
+  size_t seen_ = 0;
+};
+
+constexpr std::string_view RESTORE_SCREEN = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
+
+bool line_mode(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
+
+TEST(Zancon, ShowsKeyCodesAsksRunsTheInputFieldAndPauses) {
+  PtyProgram zancon;
+  ASSERT_TRUE(zancon.start("xterm"));
+  ASSERT_TRUE(zancon.wait_for("Enter goes on."));
+  struct Key {
+    const char* sequence;
+    const char* report;
+  };
+  for (Key key : {Key{"\x1bOP", "key code 131  F1"}, Key{"\x1bOD", "key code 194  Left"},
+                  Key{"\x1b[D", "key code 194  Left"}, Key{"\x1b" "a", "key code 201  Alt+A"},
+                  Key{"\x1b[5;5~", "key code 189  Ctrl+PgUp"}, Key{"\x1b", "key code  27  Escape"},
+                  Key{"\x7f", "key code   8  Backspace"}, Key{"\r", "key code  13  Enter"}}) {
+    zancon.send(key.sequence);
+    ASSERT_TRUE(zancon.wait_for(key.report)) << key.report;
+  }
+  ASSERT_TRUE(zancon.wait_for("(Y/N)"));
+  zancon.send("q");  // not an answer
+  zancon.send("y");
+  ASSERT_TRUE(zancon.wait_for("Text: "));
+  ASSERT_TRUE(zancon.wait_for("______________________________"));
+  zancon.send("hello\x7f\r");
+  ASSERT_TRUE(zancon.wait_for("input_line returned 4: \"hell\""));
+  zancon.send("xy\x1b");  // Escape: the old text stays
+  ASSERT_TRUE(zancon.wait_for("\b_\b\b_\bhell"));
+  ASSERT_TRUE(zancon.wait_for("input_line returned 4: \"hell\""));
+  zancon.send("\r");  // an empty text ends the field
+  ASSERT_TRUE(zancon.wait_for("input_line returned 0: \"\""));
+  ASSERT_TRUE(zancon.wait_for("Press SPACE to continue"));
+  zancon.send(" ");
+  ASSERT_TRUE(zancon.wait_for("zancon: done."));
+
+  int status = zancon.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(zancon.output().find(std::string("\x1b[?1l\x1b>") + std::string(RESTORE_SCREEN)), std::string::npos);
+  EXPECT_TRUE(line_mode(zancon.mode()));
+}
+
+// Each terminal's own F1 and Left, and the break key, which ends the program
+// and gives the terminal back.
+TEST(Zancon, ReadsTheKeysOfTheTerminalDescriptionAndGivesTheTerminalBackOnBreak) {
+  struct Terminal {
+    const char* term;
+    const char* f1;
+    const char* left;
+  };
+  for (Terminal t : {Terminal{"xterm", "\x1bOP", "\x1bOD"}, Terminal{"linux", "\x1b[[A", "\x1b[D"},
+                     Terminal{"vt100", "\x1bOP", "\x1bOD"}, Terminal{nullptr, "\x1b[11~", "\x1b[D"}}) {
+    SCOPED_TRACE(t.term != nullptr ? t.term : "TERM unset");
+    PtyProgram zancon;
+    ASSERT_TRUE(zancon.start(t.term));
+    ASSERT_TRUE(zancon.wait_for("Enter goes on."));
+    EXPECT_FALSE(line_mode(zancon.mode()));
+    zancon.send(t.f1);
+    ASSERT_TRUE(zancon.wait_for("key code 131  F1"));
+    zancon.send(t.left);
+    ASSERT_TRUE(zancon.wait_for("key code 194  Left"));
+    zancon.send("\x03");  // Ctrl+C
+    int status = zancon.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_NE(zancon.output().find(RESTORE_SCREEN), std::string::npos);
+    EXPECT_TRUE(line_mode(zancon.mode()));
+  }
+}
+
+TEST(Zancon, WithoutATerminalSaysSoAndEnds) {
+  std::string command = std::string(ZANCON) + " </dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  int status = pclose(pipe);
+  EXPECT_EQ(output, "zancon: standard input and output must be a terminal; nothing to show\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
