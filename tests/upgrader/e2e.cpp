@@ -40,10 +40,21 @@ RunResult run(const std::string& program, const std::string& dir,
   argv.push_back(nullptr);
 
   int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  std::string terminal;
+  if (options.terminal) {
+    out[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (out[0] < 0 || ::grantpt(out[0]) != 0 || ::unlockpt(out[0]) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    terminal = ::ptsname(out[0]);
+    out[1] = -1;
+  } else if (::pipe(out) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
+    if (options.terminal) out[1] = ::open(terminal.c_str(), O_WRONLY | O_NOCTTY);
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
@@ -60,13 +71,13 @@ RunResult run(const std::string& program, const std::string& dir,
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  ::close(out[1]);
+  if (out[1] >= 0) ::close(out[1]);
   RunResult result;
   char chunk[4096];
   for (;;) {
     ssize_t n = ::read(out[0], chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) break;  // a pseudo-terminal reports EIO once the child is gone
     result.out.append(chunk, static_cast<size_t>(n));
   }
   ::close(out[0]);

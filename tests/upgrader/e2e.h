@@ -29,6 +29,7 @@ class TempDir {
 struct RunOptions {
   std::vector<std::string> env;  // "NAME=value" added to the test's environment
   long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
+  bool terminal = false;  // stdout a pseudo-terminal (which turns "\n" into "\r\n")
 };
 
 struct RunResult {

@@ -163,3 +163,45 @@ TEST(Zanupd, UpgradesSampleAdventuresToTheCurrentSample) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// On a terminal the progress lines are thinned out, but the last one of
+// each pass is always shown; redirected, every one is there.
+TEST(ZanupdProgress, ThinnedOnATerminalWithTheLastLineAlwaysShown) {
+  e2e::TempDir dir;
+  const auto made = e2e::run(ZANSAMPLE, "/", {"adventure", dir.path(), "--version", "120",
+                                               "--worlds", "2", "--objects", "20000",
+                                               "--players", "5000", "--quiet"});
+  ASSERT_EQ(made.status, 0);
+  e2e::RunOptions options;
+  options.terminal = true;
+  const auto shown = e2e::run(ZANUPD, dir.path(), {"!"}, options);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_LT(occurrences(shown.out, "Update World"), 2000u);
+  EXPECT_LT(occurrences(shown.out, "Updating statistics record"), 500u);
+  EXPECT_NE(shown.out.find("Update World   1, Object 19999\rWorld   1 with 20000 objects is now current\r\n"),
+            std::string::npos);
+  EXPECT_NE(shown.out.find("Updating statistics record 4999\rUpdated statistics file."),
+            std::string::npos);
+}
+
+TEST(ZanupdProgress, EveryLineWhenRedirected) {
+  e2e::TempDir dir;
+  const auto made = e2e::run(ZANSAMPLE, "/", {"adventure", dir.path(), "--version", "120",
+                                               "--worlds", "1", "--objects", "3000",
+                                               "--players", "700", "--quiet"});
+  ASSERT_EQ(made.status, 0);
+  const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
+  EXPECT_EQ(occurrences(result.out, "Update World"), 3000u);
+  EXPECT_EQ(occurrences(result.out, "Updating statistics record"), 700u);
+  EXPECT_NE(result.out.find("Update World   0, Object 1234\r"), std::string::npos);
+}
+
+}  // namespace
