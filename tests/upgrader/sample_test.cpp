@@ -1,0 +1,100 @@
+// The sample adventures of zansample: deterministic, sized by the options,
+// and with the content an upgrade has to deal with.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "conlib/conlib.h"
+#include "e2e.h"
+#include "upgrader/records.h"
+
+using namespace adventure;
+using e2e::Bytes;
+using e2e::Snapshot;
+
+namespace {
+
+const std::string ZANSAMPLE = ZAN_BUILD_DIR "/zansample";
+
+Snapshot sample(const e2e::TempDir& base, const std::string& name,
+                std::vector<std::string> options) {
+  std::vector<std::string> args = {"adventure", base.file(name), "--quiet"};
+  args.insert(args.end(), options.begin(), options.end());
+  const auto result = e2e::run(ZANSAMPLE, base.path(), args);
+  EXPECT_EQ(result.status, 0);
+  return e2e::snapshot(base.file(name));
+}
+
+TEST(ZansampleAdventure, IsTheSameForASeedAndDiffersForAnother) {
+  e2e::TempDir base;
+  const std::vector<std::string> options = {"--worlds", "3", "--objects", "50", "--seed", "5"};
+  const Snapshot a = sample(base, "a", options);
+  EXPECT_EQ(e2e::describe_difference(a, sample(base, "b", options)), "");
+  const Snapshot c = sample(base, "c", {"--worlds", "3", "--objects", "50", "--seed", "6"});
+  EXPECT_NE(a.at("WORLDO.000"), c.at("WORLDO.000"));
+  EXPECT_NE(a.at("TEXT.DTA"), c.at("TEXT.DTA"));
+}
+
+TEST(ZansampleAdventure, FilesHaveTheSizesOfTheirCounts) {
+  e2e::TempDir base;
+  const Snapshot old = sample(base, "old", {"--worlds", "5", "--objects", "17", "--empty", "2",
+                                            "--players", "4", "--texts", "9"});
+  EXPECT_EQ(old.count("PARAMS.DTA"), 0u);
+  EXPECT_EQ(old.at("TEXT.DTA").size(), 4u + 9 * 244);
+  EXPECT_EQ(old.at("PLAYERS.DTA").size(), 4u + 4 * 944);
+  EXPECT_EQ(old.at("WORLD.IDX").size(), 4u + 5 * 334);
+  EXPECT_EQ(old.count("WORLDO.001"), 0u);  // every second world is empty
+  EXPECT_EQ(old.at("WORLDO.004").size(), 17u * 39);
+  EXPECT_EQ(bytes::get_s16le(old.at("WORLD.IDX"), 4 + 334 + 136), 0);
+  EXPECT_EQ(bytes::get_s16le(old.at("WORLD.IDX"), 4 + 136), 17);
+
+  const Snapshot newer = sample(base, "newer", {"--version", "121", "--texts", "9"});
+  EXPECT_EQ(newer.at("TEXT.DTA").size(), 4u + 9 * 976);
+  ASSERT_EQ(newer.at("PARAMS.DTA").size(), 510u);
+  EXPECT_EQ(bytes::get_s32le(newer.at("PARAMS.DTA"), 0), 121);
+}
+
+TEST(ZansampleAdventure, LooksLikeARealAdventure) {
+  e2e::TempDir base;
+  const std::vector<std::string> size = {"--worlds", "2", "--objects", "400", "--players", "30"};
+  std::vector<std::string> old_options = size;
+  const Snapshot old = sample(base, "old", old_options);
+  std::vector<std::string> current_options = size;
+  current_options.insert(current_options.end(), {"--version", "130"});
+  const Snapshot current = sample(base, "current", current_options);
+
+  std::set<int> types;
+  const Bytes& objects = old.at("WORLDO.000");
+  for (size_t at = 0; at < objects.size(); at += ObjectRecord::size) {
+    types.insert(objects[at + ObjectRecord::type_code]);
+  }
+  for (int t : {0, 5, 19, 20, 21, 22, 23, 24, 128}) EXPECT_TRUE(types.count(t)) << t;
+
+  auto count_players = [](const Bytes& players, auto predicate) {
+    int n = 0;
+    for (size_t p = 4; p < players.size(); p += PlayerRecord::size) {
+      for (size_t i = 0; i < PlayerRecord::inventory_entries + PlayerRecord::equipment_slots; ++i) {
+        const size_t at = p + PlayerRecord::equipment + i * ObjectRecord::size;
+        n += predicate(i < PlayerRecord::equipment_slots, &players[at]) ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const Bytes& players = old.at("PLAYERS.DTA");
+  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return slot && o[ObjectRecord::in_use]; }), 0);
+  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return slot && !o[ObjectRecord::in_use]; }), 0);
+  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return !slot && o[ObjectRecord::type_code] == 24; }), 0);
+  EXPECT_EQ(count_players(current.at("PLAYERS.DTA"),
+                          [](bool slot, const uint8_t* o) { return !slot && o[ObjectRecord::type_code] == 24; }),
+            0);
+
+  // Text lines unscramble to words, spaces and the closing zero byte.
+  const Bytes& text = old.at("TEXT.DTA");
+  Bytes line(text.begin() + 4, text.begin() + 4 + 61);
+  scramble_buffer(line, 61);
+  EXPECT_EQ(line[60], 0);
+  EXPECT_TRUE(line[0] >= 'A' && line[0] <= 'Z');
+  for (size_t i = 0; i < 60; ++i) EXPECT_TRUE(line[i] == ' ' || line[i] == '.' || std::isalpha(line[i])) << i;
+}
+
+}  // namespace
