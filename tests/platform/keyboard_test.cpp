@@ -1,0 +1,202 @@
+// The terminal key decoder against recorded key sequences of xterm and of
+// the terminal descriptions in terminfo, and the terminal keyboard over a
+// pipe.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace {
+
+using Codes = std::vector<int>;
+
+// The codes of what was fed, before and after the terminal goes quiet.
+struct Decoded {
+  Codes at_once;
+  Codes after_quiet;
+};
+
+Decoded decode(const KeyMap& keys, std::string_view bytes) {
+  KeyDecoder decoder(keys);
+  Decoded result;
+  uint8_t code = 0;
+  for (char c : bytes) decoder.feed(static_cast<uint8_t>(c));
+  while (decoder.next(code)) result.at_once.push_back(code);
+  decoder.expire();
+  while (decoder.next(code)) result.after_quiet.push_back(code);
+  return result;
+}
+
+struct Recorded {
+  const char* key;
+  const char* bytes;
+  Codes codes;
+};
+
+// A complete sequence is decoded at once, without waiting for a pause.
+void expect_keys(const KeyMap& keys, const std::vector<Recorded>& recorded) {
+  for (const Recorded& r : recorded) {
+    Decoded d = decode(keys, r.bytes);
+    EXPECT_EQ(d.at_once, r.codes) << r.key;
+    EXPECT_EQ(d.after_quiet, Codes{}) << r.key;
+  }
+}
+
+TEST(KeyDecoder, XtermSequences) {
+  expect_keys(xterm_key_map(), {
+      {"F1", "\x1bOP", {0, 59}},              {"F1 (vt220)", "\x1b[11~", {0, 59}},
+      {"F4", "\x1bOS", {0, 62}},              {"F5", "\x1b[15~", {0, 63}},
+      {"F10", "\x1b[21~", {0, 68}},           {"F12", "\x1b[24~", {0, 134}},
+      {"Shift+F1", "\x1b[1;2P", {0, 84}},     {"Shift+F10", "\x1b[21;2~", {0, 93}},
+      {"Ctrl+F1", "\x1b[1;5P", {0, 94}},      {"Ctrl+F5", "\x1b[15;5~", {0, 98}},
+      {"Alt+F1", "\x1b[1;3P", {0, 104}},      {"Alt+F10", "\x1b[21;3~", {0, 113}},
+      {"Up", "\x1b[A", {0, 72}},              {"Up (keypad mode)", "\x1bOA", {0, 72}},
+      {"Down", "\x1b[B", {0, 80}},            {"Right", "\x1bOC", {0, 77}},
+      {"Left", "\x1b[D", {0, 75}},            {"Shift+Left", "\x1b[1;2D", {0, 75}},
+      {"Ctrl+Left", "\x1b[1;5D", {0, 115}},   {"Ctrl+Right", "\x1b[1;5C", {0, 116}},
+      {"Home", "\x1b[H", {0, 71}},            {"Home (vt220)", "\x1b[1~", {0, 71}},
+      {"End", "\x1bOF", {0, 79}},             {"Ctrl+Home", "\x1b[1;5H", {0, 119}},
+      {"Ctrl+End", "\x1b[1;5F", {0, 117}},    {"PgUp", "\x1b[5~", {0, 73}},
+      {"PgDn", "\x1b[6~", {0, 81}},           {"Ctrl+PgUp", "\x1b[5;5~", {0, 132}},
+      {"Ctrl+PgDn", "\x1b[6;5~", {0, 118}},   {"Ins", "\x1b[2~", {0, 82}},
+      {"Del", "\x1b[3~", {0, 83}},            {"Shift+Tab", "\x1b[Z", {0, 15}},
+      {"Alt+a", "\x1b" "a", {0, 30}},         {"Alt+A", "\x1b" "A", {0, 30}},
+      {"Alt+z", "\x1bz", {0, 44}},            {"Alt+d", "\x1b" "d", {0, 32}},
+      {"Alt+q", "\x1bq", {0, 16}},            {"Alt+m", "\x1bm", {0, 50}},
+      {"Alt+1", "\x1b" "1", {0, 120}},        {"Alt+0", "\x1b" "0", {0, 129}},
+      {"Alt+minus", "\x1b-", {0, 130}},       {"Alt+equals", "\x1b=", {0, 131}},
+      {"Backspace", "\x7f", {8}},             {"Ctrl+H", "\b", {8}},
+      {"Enter", "\r", {13}},                  {"Tab", "\t", {9}},
+      {"Ctrl+A", "\x01", {1}},
+      {"a", "a", {'a'}},                      {"keypad 5 (keypad mode)", "\x1bOu", {'5'}},
+      {"keypad Enter", "\x1bOM", {13}},       {"byte 200", "\xc8", {200}},
+  });
+}
+
+TEST(KeyDecoder, TheTerminalsNulIsCtrl2) {
+  KeyDecoder decoder(xterm_key_map());
+  decoder.feed(0);
+  uint8_t first = 9, second = 9;
+  ASSERT_TRUE(decoder.next(first));
+  ASSERT_TRUE(decoder.next(second));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 3);
+}
+
+TEST(KeyDecoder, ALoneEscapeWaitsForThePause) {
+  for (const char* bytes : {"\x1b", "\x1bO", "\x1b["}) {
+    KeyDecoder decoder(xterm_key_map());
+    for (const char* c = bytes; *c != '\0'; ++c) decoder.feed(static_cast<uint8_t>(*c));
+    EXPECT_FALSE(decoder.has_code()) << bytes + 1;
+    EXPECT_TRUE(decoder.holding());
+  }
+  EXPECT_EQ(decode(xterm_key_map(), "\x1b").after_quiet, (Codes{27}));
+  EXPECT_EQ(decode(xterm_key_map(), "\x1bO").after_quiet, (Codes{0, 24}));  // Alt+O
+  EXPECT_EQ(decode(xterm_key_map(), "\x1b[").after_quiet, (Codes{0, 26}));  // Alt+[
+}
+
+TEST(KeyDecoder, SeveralKeysInOneReadAndByteByByte) {
+  Decoded d = decode(xterm_key_map(), "\x1b[A\x1bOPx\x1b[1;5Dy");
+  EXPECT_EQ(d.at_once, (Codes{0, 72, 0, 59, 'x', 0, 115, 'y'}));
+}
+
+TEST(KeyDecoder, EscapeBeforeAnUnknownByteIsEscapeAndTheByte) {
+  EXPECT_EQ(decode(xterm_key_map(), "\x1b!").at_once, (Codes{27, '!'}));
+}
+
+TEST(KeyDecoder, DropsControlSequencesOfNoKey) {
+  // Pasted text in its brackets, and a mouse report.
+  Decoded d = decode(xterm_key_map(), "\x1b[200~hi\x1b[201~\x1b[<0;5;7M!");
+  EXPECT_EQ(d.at_once, (Codes{'h', 'i', '!'}));
+  EXPECT_EQ(decode(xterm_key_map(), "\x1b[20").after_quiet.size(), 4u);  // cut short: as typed
+}
+
+TEST(TerminalKeys, XtermDescription) {
+  TerminalKeys xterm = terminal_keys("xterm");
+  EXPECT_EQ(xterm.keypad_on, "\x1b[?1h\x1b=");
+  EXPECT_EQ(xterm.keypad_off, "\x1b[?1l\x1b>");
+  expect_keys(xterm.keys, {
+      {"kf1", "\x1bOP", {0, 59}},           {"kcub1", "\x1bOD", {0, 75}},
+      {"kf13 Shift+F1", "\x1b[1;2P", {0, 84}}, {"kf25 Ctrl+F1", "\x1b[1;5P", {0, 94}},
+      {"kf49 Alt+F1", "\x1b[1;3P", {0, 104}}, {"kf58 Alt+F10", "\x1b[21;3~", {0, 113}},
+      {"kLFT5 Ctrl+Left", "\x1b[1;5D", {0, 115}}, {"kPRV5 Ctrl+PgUp", "\x1b[5;5~", {0, 132}},
+      {"kbs", "\x7f", {8}},                  {"khome", "\x1bOH", {0, 71}},
+  });
+}
+
+TEST(TerminalKeys, LinuxConsoleDescription) {
+  TerminalKeys linux_console = terminal_keys("linux");
+  expect_keys(linux_console.keys, {
+      {"kf1", "\x1b[[A", {0, 59}},     {"kf5", "\x1b[[E", {0, 63}},   {"kf10", "\x1b[21~", {0, 68}},
+      {"khome", "\x1b[1~", {0, 71}},   {"kend", "\x1b[4~", {0, 79}},  {"kcbt", "\x1b\t", {0, 15}},
+      {"kbs", "\x7f", {8}},            {"xterm's F1 still", "\x1bOP", {0, 59}},
+  });
+}
+
+TEST(TerminalKeys, Vt100Description) {
+  TerminalKeys vt100 = terminal_keys("vt100");
+  expect_keys(vt100.keys, {
+      {"kbs", "\b", {8}},              {"DEL is not its Backspace", "\x7f", {127}},
+      {"kf1", "\x1bOP", {0, 59}},      {"kf5 on the keypad", "\x1bOt", {0, 63}},
+      {"kcuu1", "\x1bOA", {0, 72}},
+  });
+}
+
+TEST(TerminalKeys, UnknownOrNoTerminalGivesTheXtermSequences) {
+  for (const char* name : {static_cast<const char*>(nullptr), "", "no-such-terminal-here"}) {
+    TerminalKeys keys = terminal_keys(name);
+    EXPECT_EQ(keys.keys, xterm_key_map());
+    EXPECT_EQ(keys.keypad_on, "");
+  }
+}
+
+// ---- Over a pipe ----------------------------------------------------------------
+
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(pipe(fds_), 0); }
+  ~Pipe() {
+    close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+  int in() const { return fds_[0]; }
+  void send(std::string_view bytes) { EXPECT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void close_end() {
+    close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST(TerminalKeyboard, ReadsRawCodesAndReportsWaitingKeys) {
+  Pipe pipe;
+  TerminalKeyboard keyboard(pipe.in(), xterm_key_map(), 20);
+  EXPECT_FALSE(keyboard.key_waiting());
+  pipe.send("\x1b[Da");
+  EXPECT_TRUE(keyboard.key_waiting());
+  EXPECT_EQ(keyboard.read_raw(), 0);
+  EXPECT_EQ(keyboard.read_raw(), 75);
+  EXPECT_EQ(keyboard.read_raw(), 'a');
+  EXPECT_FALSE(keyboard.key_waiting());
+  pipe.send("\x1b");  // alone: Escape once the pause has passed
+  EXPECT_TRUE(keyboard.key_waiting());
+  EXPECT_EQ(keyboard.read_raw(), 27);
+}
+
+TEST(TerminalKeyboardDeathTest, TheEndOfInputEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Pipe pipe;
+  pipe.send("\x1b");
+  pipe.close_end();
+  TerminalKeyboard keyboard(pipe.in(), xterm_key_map(), 20);
+  EXPECT_EQ(keyboard.read_raw(), 27);  // what came before the end still counts
+  EXPECT_FALSE(keyboard.key_waiting());
+  EXPECT_EXIT(keyboard.read_raw(), testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
