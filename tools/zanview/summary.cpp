@@ -20,7 +20,9 @@ void print_summary(const GraphicsFileView& view) {
   const GraphicsMode& mode = view.mode();
   const TileGeometry& g = view.geometry();
   std::printf("%s\n", view.path.c_str());
-  if (view.form == FileForm::headered) {
+  if (view.form == FileForm::headered && view.size < static_cast<int64_t>(GraphicsFileHeader::size)) {
+    std::printf("  form:        headered (header cut short)\n");
+  } else if (view.form == FileForm::headered) {
     std::printf("  form:        headered (header: %u records, %u defined)\n",
                 static_cast<unsigned>(view.header[GraphicsFileHeader::record_count]),
                 static_cast<unsigned>(view.header[GraphicsFileHeader::defined_count]));
