@@ -129,14 +129,14 @@ std::string TerminalScreen::colours(uint8_t attribute) {
   int foreground = attribute & 0x07;
   bool bright = (attribute & 0x08) != 0;
   int background = (attribute >> 4) & 0x07;
-  char buffer[32];
+  char buffer[48];
   std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (bright ? 90 : 30) + ANSI_COLOUR[foreground],
                 40 + ANSI_COLOUR[background], (attribute & 0x80) != 0 ? ";5" : "");
   return buffer;
 }
 
 void TerminalScreen::move_to(int row, int column) {
-  char buffer[24];
+  char buffer[32];
   std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", std::clamp(row, 0, TEXT_ROWS - 1) + 1,
                 std::clamp(column, 0, TEXT_COLUMNS - 1) + 1);
   out_ += buffer;

@@ -2,8 +2,6 @@
 // keys and shows the codes read_key gives for them, asks a yes/no question,
 // runs a line input field and pauses, all through the kit's own routines on
 // the stand-in text screen that the terminal shows.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -130,13 +128,9 @@ int main(int argc, char** argv) {
                 "yes/no question, a line input field and a pause.\n");
     return help ? 0 : 2;
   }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::printf("zancon: standard input and output must be a terminal; nothing to show\n");
-    return 1;
-  }
   TerminalSession session;
   if (!session.active()) {
-    std::printf("zancon: cannot set up the terminal\n");
+    std::printf("zancon: standard input and output must be a terminal; nothing to show\n");
     return 1;
   }
 
