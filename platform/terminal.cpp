@@ -4,8 +4,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,10 +115,42 @@ constexpr std::string_view END = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
 // green 2, blue 4).
 constexpr std::array<int, 8> ANSI_COLOUR{0, 4, 2, 6, 1, 5, 3, 7};
 
-// What the terminal is given for a byte of text: control codes and the
-// bytes above 127 are shown as "?" so that no byte of a text can act on the
-// terminal, and every byte still takes one column, as on the PC.
-char shown(uint8_t c) { return c >= 32 && c < 127 ? static_cast<char>(c) : '?'; }
+// The PC's characters 128 to 255 in UTF-8, "?" where there is no
+// conversion.
+const std::array<std::string, 128>& pc_characters_in_utf8() {
+  static const std::array<std::string, 128> characters = [] {
+    std::array<std::string, 128> table;
+    table.fill("?");
+    iconv_t convert = iconv_open("UTF-8", "IBM437");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return table;
+    for (size_t i = 0; i < table.size(); ++i) {
+      char in = static_cast<char>(128 + i);
+      char out[8];
+      char* in_at = &in;
+      char* out_at = out;
+      size_t in_left = 1;
+      size_t out_left = sizeof out;
+      if (iconv(convert, &in_at, &in_left, &out_at, &out_left) != static_cast<size_t>(-1)) {
+        table[i].assign(out, static_cast<size_t>(out_at - out));
+      }
+    }
+    iconv_close(convert);
+    return table;
+  }();
+  return characters;
+}
+
+// Whether the user's locale has the terminal take UTF-8.
+bool locale_is_utf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string v(value);
+    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -148,6 +183,17 @@ void TerminalScreen::use_attribute(uint8_t attribute) {
   attribute_ = attribute;
 }
 
+// Every byte of a text takes one column, as on the PC.
+void TerminalScreen::show(uint8_t c) {
+  if (c >= 32 && c < 127) {
+    out_ += static_cast<char>(c);
+  } else if (c >= 128 && unicode_) {
+    out_ += pc_characters_in_utf8()[c - 128];
+  } else {
+    out_ += '?';
+  }
+}
+
 void TerminalScreen::send() {
   if (!out_.empty()) writer_(out_);
   out_.clear();
@@ -171,7 +217,7 @@ void TerminalScreen::put(uint8_t c) {
   int row = screen_.cursor_row();
   int column = screen_.cursor_column();
   use_attribute(screen_.cell(row, column).attribute);
-  out_ += shown(c);
+  show(c);
   if (column == TEXT_COLUMNS - 1) {
     // The stand-in goes on to the next row at once (scrolling at the
     // bottom); the terminal would wait for the next character.
@@ -198,7 +244,7 @@ void TerminalScreen::window_scrolled(int top, int left, int bottom, int right, i
     for (int column = left; column <= right; ++column) {
       const TextCell& cell = screen_.cell(row, column);
       use_attribute(cell.attribute);
-      out_ += shown(cell.character);
+      show(cell.character);
     }
   }
   use_attribute(0x07);
@@ -219,7 +265,8 @@ TerminalSession::TerminalSession() {
   if (!begin_raw_mode(STDIN_FILENO, STDOUT_FILENO, start, end)) return;
   keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys));
   screen_ = std::make_unique<TerminalScreen>(
-      bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); });
+      bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); },
+      locale_is_utf8());
   bios.set_observer(screen_.get());
   install_console_output(screen_.get());
   install_keyboard(keyboard_.get());

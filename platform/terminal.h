@@ -5,7 +5,10 @@
 // so that the terminal shows what the stand-in keeps: cursor placements
 // become cursor positioning, a blanked or scrolled window is repainted from
 // the stand-in's cells with their attributes as colours, and text is written
-// in the attribute of the cells it lands on.
+// in the attribute of the cells it lands on.  No byte of a text acts on the
+// terminal: control codes are shown as "?", and so are the characters above
+// 127 unless the terminal takes UTF-8, when they are shown as the PC shows
+// them.
 //
 // TerminalSession takes the terminal over for a program's run: raw, no-echo
 // input (the break key still ends the program), the keypad in the mode its
@@ -26,7 +29,10 @@
 class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
  public:
   using Writer = std::function<void(std::string_view)>;
-  TerminalScreen(const StandInBios& screen, Writer writer) : screen_(screen), writer_(std::move(writer)) {}
+  // unicode: the terminal takes UTF-8, so the PC's characters 128 to 255 can
+  // be shown as themselves; otherwise they are shown as "?".
+  TerminalScreen(const StandInBios& screen, Writer writer, bool unicode = false)
+      : screen_(screen), writer_(std::move(writer)), unicode_(unicode) {}
 
   // Console output: text at the stand-in's cursor, before it lands there.
   void put(uint8_t c) override;
@@ -49,9 +55,11 @@ class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
   void move_to(int row, int column);
   void use_attribute(uint8_t attribute);
   void send();
+  void show(uint8_t c);
 
   const StandInBios& screen_;
   Writer writer_;
+  bool unicode_;
   std::string out_;
   int attribute_ = 0x07;  // the colours the terminal writes in now
   bool text_written_ = false;

@@ -68,6 +68,16 @@ TEST_F(Screen, TextTakesTheColoursOfTheCellsItLandsOn) {
   EXPECT_EQ(bios.cursor_column(), 4);
 }
 
+TEST_F(Screen, PcCharactersAsUtf8WhereTheTerminalTakesIt) {
+  write("\x82\xc9\xdb");
+  EXPECT_EQ(sent, "???");
+  sent.clear();
+  TerminalScreen unicode(bios, [this](std::string_view bytes) { sent += bytes; }, true);
+  for (char c : std::string_view("\x82\xc9\xdb\x01")) unicode.put(static_cast<uint8_t>(c));
+  unicode.flush();
+  EXPECT_EQ(sent, "\u00e9\u2554\u2588?");  // e acute, a double corner, a full block; a control code
+}
+
 TEST_F(Screen, TheLastColumnGoesOnToTheNextRowAtOnce) {
   set_cursor(3, 79);
   sent.clear();
