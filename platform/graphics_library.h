@@ -43,6 +43,15 @@ class GraphicsLibrary {
 };
 
 // The library in force: the software adapter unless another was installed.
-GraphicsLibrary& graphics_library();
+// Inline, since every pixel drawn asks for it: one load and a test, where a
+// call per pixel would cost as much as the drawing itself.
+namespace graphics_library_detail {
+extern GraphicsLibrary* installed;  // nullptr: none yet
+GraphicsLibrary& fallback();        // installs the software adapter
+}  // namespace graphics_library_detail
+inline GraphicsLibrary& graphics_library() {
+  GraphicsLibrary* installed = graphics_library_detail::installed;
+  return installed != nullptr ? *installed : graphics_library_detail::fallback();
+}
 // Installs a library (a test's fake); nullptr puts the software adapter back.
 void install_graphics_library(GraphicsLibrary* library);

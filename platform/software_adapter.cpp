@@ -286,14 +286,11 @@ SoftwareAdapter& software_adapter() {
   return adapter;
 }
 
-namespace {
+GraphicsLibrary* graphics_library_detail::installed = nullptr;
 
-GraphicsLibrary* installed_library = nullptr;
-
-}  // namespace
-
-GraphicsLibrary& graphics_library() {
-  return installed_library != nullptr ? *installed_library : software_adapter();
+GraphicsLibrary& graphics_library_detail::fallback() {
+  installed = &software_adapter();
+  return *installed;
 }
 
-void install_graphics_library(GraphicsLibrary* library) { installed_library = library; }
+void install_graphics_library(GraphicsLibrary* library) { graphics_library_detail::installed = library; }
