@@ -75,6 +75,15 @@ std::span<const uint8_t> GraphicsFileView::record(long index) const {
   return std::span<const uint8_t>(kept).subspan(static_cast<size_t>(index) * size_of_record, size_of_record);
 }
 
+const char* kind_text(FileKind kind) {
+  switch (kind) {
+    case FileKind::block: return "block file";
+    case FileKind::object: return "object file";
+    case FileKind::unknown: break;
+  }
+  return "file";
+}
+
 int mode_of_file_name(const std::string& name) {
   const std::string base = base_name(name);
   const size_t dot = base.rfind('.');

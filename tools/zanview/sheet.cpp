@@ -231,15 +231,6 @@ void draw_caption(SlotLook look, long index, std::span<const uint8_t> record, in
 
 const char* form_text(FileForm form) { return form == FileForm::headered ? "headered" : "headerless"; }
 
-const char* kind_text(FileKind kind) {
-  switch (kind) {
-    case FileKind::block: return "block file";
-    case FileKind::object: return "object file";
-    case FileKind::unknown: break;
-  }
-  return "file";
-}
-
 // The heading's lines below the title and the legend: problems, notes.
 std::vector<std::string> heading_notes(const GraphicsFileView& view) {
   std::vector<std::string> notes;

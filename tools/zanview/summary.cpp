@@ -3,19 +3,6 @@
 
 #include "view.h"
 
-namespace {
-
-const char* kind_text(FileKind kind) {
-  switch (kind) {
-    case FileKind::block: return "block file";
-    case FileKind::object: return "object file";
-    case FileKind::unknown: break;
-  }
-  return "unknown (read as a block file)";
-}
-
-}  // namespace
-
 void print_summary(const GraphicsFileView& view) {
   const GraphicsMode& mode = view.mode();
   const TileGeometry& g = view.geometry();
@@ -29,7 +16,8 @@ void print_summary(const GraphicsFileView& view) {
   } else {
     std::printf("  form:        headerless\n");
   }
-  std::printf("  kind:        %s\n", kind_text(view.kind));
+  const bool known_kind = view.kind != FileKind::unknown;
+  std::printf("  kind:        %s\n", known_kind ? kind_text(view.kind) : "unknown (read as a block file)");
   std::printf("  mode:        %s (mode %d, %d x %d, %d colours)\n", mode.name, mode.mode_number, mode.pixels_across,
               mode.pixels_down, mode.colours);
   std::printf("  geometry:    %d x %d pixels, library image %d bytes, record %d bytes\n", g.width, g.height,
