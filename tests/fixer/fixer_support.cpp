@@ -1,27 +1,7 @@
 #include "fixer_support.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zanhdr-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 bool TempDir::exists(const std::string& name) const {
   std::error_code ignored;
@@ -29,23 +9,9 @@ bool TempDir::exists(const std::string& name) const {
          std::filesystem::file_type::not_found;
 }
 
-Bytes TempDir::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void TempDir::write(const std::string& name, const Bytes& bytes) const {
-  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) std::abort();
-}
-
 std::vector<std::string> TempDir::entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
+  for (const auto& [name, contents] : e2e::snapshot(path())) names.push_back(name);
   return names;
 }
 
@@ -73,43 +39,8 @@ Bytes headered(uint8_t record_count, uint8_t defined_count, const Bytes& records
 }
 
 RunResult run_zanhdr(const std::string& dir, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env) {
-  const std::string program = ZAN_BUILD_DIR "/zanhdr";
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  int out_pipe[2];
-  if (::pipe(out_pipe) != 0) std::abort();
-  const pid_t child = ::fork();
-  if (child < 0) std::abort();
-  if (child == 0) {
-    ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::close(out_pipe[0]);
-    ::close(out_pipe[1]);
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, STDIN_FILENO);
-    ::unsetenv("ZANHDR_SCREENSHOT");
-    ::unsetenv("ZAN_TEST_KILL_AT");
-    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(out_pipe[1]);
-  RunResult result;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(out_pipe[0], chunk, sizeof chunk);
-    if (got <= 0) break;
-    result.out.append(chunk, static_cast<size_t>(got));
-  }
-  ::close(out_pipe[0]);
-  int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  return result;
+                     const RunOptions& options) {
+  return e2e::run(ZAN_BUILD_DIR "/zanhdr", dir, args, options);
 }
 
 std::string usage_text() {

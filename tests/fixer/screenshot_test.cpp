@@ -60,7 +60,7 @@ TEST(ZanhdrScreenshot, ShowsTheLastImageAtTenTen) {
   dir.write("VQBLOCKS.VLO", join({first}));
   dir.write("VQOBJECT.VLO", join({key}));
   const std::string shot = dir.file("screen.png");
-  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {{"ZANHDR_SCREENSHOT", shot}});
+  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {.env = {"ZANHDR_SCREENSHOT=" + shot}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\n\n\n\n\n\n\n X =  12, Y =  14, SIZE =    172\n");
 
@@ -76,7 +76,7 @@ TEST(ZanhdrScreenshot, IsTakenBeforeAnEndInsideTheConversion) {
   for (int i = 0; i < 12 * 14; ++i) block[ImageRecord::pixels + static_cast<size_t>(i)] = 12;  // light red
   dir.write("VQBLOCKS.VLO", block);
   const std::string shot = dir.file("screen.png");
-  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {{"ZANHDR_SCREENSHOT", shot}});
+  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {.env = {"ZANHDR_SCREENSHOT=" + shot}});
   EXPECT_EQ(run.out, "\n\n\n\n\n\n\n X =  12, Y =  14, SIZE =    172\nFile VQOBJECT.VLO not found!\n");
 
   RgbImage picture;

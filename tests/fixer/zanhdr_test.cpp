@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -301,6 +302,19 @@ TEST(ZanhdrMends, LongBlockFileWithAnEarlyEndRecordIsConverted) {
 }
 
 TEST(ZanhdrMends, OutputThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  // A disk that fills up: writes fail beyond 2000 bytes.
+  {
+    TempDir dir;
+    const Bytes blocks = join(vlo_records(10, 'A'));
+    dir.write("VQBLOCKS.VLO", blocks);
+    dir.write("XXBLOCKS.VLO", {'o', 'l', 'd'});
+    const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {.env = {}, .file_size_limit = 2000});
+    EXPECT_EQ(run.out, vlo_size_line + "File XXBLOCKS.VLO could not be written: File too large!\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"VQBLOCKS.VLO", "XXBLOCKS.VLO"}));
+    EXPECT_EQ(dir.read("XXBLOCKS.VLO"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.read("VQBLOCKS.VLO"), blocks);
+  }
   // The temporary name taken by a directory: the output cannot be created.
   {
     TempDir dir;
@@ -329,13 +343,24 @@ TEST(ZanhdrMends, OutputThatCannotBeWrittenIsReportedAndLeavesNothing) {
 }
 
 TEST(ZanhdrMends, KilledBeforeTheRenameLeavesNoOutput) {
+  const Bytes blocks = join(vlo_records(3, 'A'));
+  // The file changes of the block conversion: the temporary file created,
+  // the records written, the header rewritten, the rename.
+  for (const char* point : {"1", "2", "3", "4"}) {
+    TempDir dir;
+    dir.write("VQBLOCKS.VLO", blocks);
+    dir.write("VQOBJECT.VLO", {});
+    const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {.env = {std::string("ZAN_TEST_KILL_AT=") + point}});
+    EXPECT_EQ(run.signal, SIGKILL) << point;
+    EXPECT_FALSE(dir.exists("XXBLOCKS.VLO")) << point;
+    EXPECT_EQ(dir.read("VQBLOCKS.VLO"), blocks) << point;
+  }
+  // Killed just before the rename, the file was complete under its
+  // temporary name.
   TempDir dir;
-  dir.write("VQBLOCKS.VLO", join(vlo_records(3, 'A')));
-  dir.write("VQOBJECT.VLO", {});
-  // Change points of one conversion: the temporary file created, then renamed.
-  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {{"ZAN_TEST_KILL_AT", "2"}});
-  EXPECT_EQ(run.status, -1);
-  EXPECT_FALSE(dir.exists("XXBLOCKS.VLO"));
+  dir.write("VQBLOCKS.VLO", blocks);
+  run_zanhdr(dir.path(), {"-VLO"}, {.env = {"ZAN_TEST_KILL_AT=4"}});
+  EXPECT_EQ(dir.read("$$BLOCKS.VLO"), headered(3, 3, blocks));
 }
 
 }  // namespace
