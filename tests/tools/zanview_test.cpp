@@ -178,6 +178,8 @@ TEST(ZanviewErrors, BadArgumentsAndFilesGiveAMessageAndAStatus) {
       {{"FOLDER.VLO"}, 1, "zanview: FOLDER.VLO: cannot open: Is a directory\n"},
       {{"-o", "no/such/dir/sheet.png", "VQBLOCKS.VLO"}, 1,
        "zanview: no/such/dir/sheet.png: the sheet could not be written\n"},
+      {{"-o", "./VQBLOCKS.VLO", "VQBLOCKS.VLO"}, 1,
+       "zanview: ./VQBLOCKS.VLO: is one of the graphics files, no sheet written over it\n"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.err);
@@ -192,6 +194,7 @@ TEST(ZanviewErrors, BadArgumentsAndFilesGiveAMessageAndAStatus) {
     if (c.status == 2) {
       EXPECT_EQ(run.out, "");
     }
+    EXPECT_EQ(std::filesystem::file_size(dir.file("VQBLOCKS.VLO")), 357u);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,15 @@ std::string find_font() {
   return {};
 }
 
+// True when a sheet would be written over one of the graphics files shown.
+bool names_an_input(const std::string& sheet, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    std::error_code ignored;
+    if (sheet == file || std::filesystem::equivalent(sheet, file, ignored)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +142,11 @@ int main(int argc, char** argv) {
     if (!view.problems.empty()) status = EXIT_DAMAGED;
     if (sheet != nullptr) {
       const std::string out = files.size() == 1 ? std::string(sheet) : sheet_name(sheet, view.name, used_names);
+      if (names_an_input(out, files)) {
+        std::fprintf(stderr, "zanview: %s: is one of the graphics files, no sheet written over it\n", out.c_str());
+        status = EXIT_DAMAGED;
+        continue;
+      }
       const RgbImage image = render_sheet(view, captions);
       if (write_png(out.c_str(), image)) {
         std::printf("  sheet:       %s (%d x %d)\n", out.c_str(), image.width, image.height);
