@@ -123,6 +123,22 @@ TEST_F(FixerTest, DrawsEachPixelColumnByColumnAtTenTen) {
   EXPECT_EQ(library_.pixels[14], std::make_pair(int16_t{11}, int16_t{10}));
 }
 
+TEST_F(FixerTest, RecordsThatAreNotConvertedAreNotDrawn) {
+  // An end record and what follows it; object records past slot 208.
+  const Bytes image = image_record(vlo_geometry, 'A', nullptr, 1);
+  const Bytes blocks = join({image, image_record(vlo_geometry, 'c', nullptr, 2), image});
+  std::vector<Bytes> object_records;
+  for (int i = 0; i < 211; ++i) {
+    object_records.push_back(image_record(vlo_geometry, 'A', nullptr, static_cast<uint8_t>(i)));
+  }
+  const Bytes objects = join(object_records);
+  dir_.write("VQBLOCKS.VLO", blocks);
+  dir_.write("VQOBJECT.VLO", objects);
+  EXPECT_EQ(run("-VLO"), 0);
+  EXPECT_EQ(library_.pixels.size(), (1 + 209) * 168u);
+  EXPECT_EQ(library_.colours.size(), (1 + 209) * 168u);
+}
+
 TEST_F(FixerTest, GeometryFollowsTheScreenTheDisplayReports) {
   const struct {
     int16_t across, down;

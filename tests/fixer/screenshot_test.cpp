@@ -88,4 +88,15 @@ TEST(ZanhdrScreenshot, IsTakenBeforeAnEndInsideTheConversion) {
   EXPECT_EQ(picture.pixel(9, 10), 0u);
 }
 
+TEST(ZanhdrScreenshot, ThatCannotBeWrittenLeavesTheRunAsItWas) {
+  TempDir dir;
+  dir.write("VQBLOCKS.VLO", {});
+  dir.write("VQOBJECT.VLO", {});
+  const RunResult run =
+      run_zanhdr(dir.path(), {"-VLO"}, {.env = {"ZANHDR_SCREENSHOT=" + dir.file("no/such/dir.png")}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\n\n\n\n\n\n\n X =  12, Y =  14, SIZE =    172\n");
+  EXPECT_EQ(dir.read("XXOBJECT.VLO"), (Bytes{0x2E, 0, 0, 0, 0}));
+}
+
 }  // namespace
