@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e.h"
 #include "fixer/graphics_format.h"
 
 namespace zanview_test {
 
-using Bytes = std::vector<uint8_t>;
+using e2e::Bytes;
 
 // Pixel (x, y) of a record's image.
 using PixelRule = std::function<uint8_t(int x, int y)>;
@@ -34,29 +35,17 @@ class GraphicsFileBuilder {
   Bytes bytes_;
 };
 
-class TempDir {
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir : public e2e::TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
   bool exists(const std::string& name) const;
-  void write(const std::string& name, const Bytes& bytes) const;
-
- private:
-  std::string path_;
+  void write(const std::string& name, const Bytes& bytes) const { e2e::write_file(file(name), bytes); }
 };
 
-struct RunResult {
-  std::string out;
-  std::string err;
-  int status = -1;  // -1 when the program did not exit normally
-};
+using e2e::RunResult;
 
-// Runs build/zanview in dir with the arguments and stdin closed.
+// Runs build/zanview in dir with the arguments, stdin from /dev/null, both
+// output streams captured.
 RunResult run_zanview(const std::string& dir, const std::vector<std::string>& args);
 
 }  // namespace zanview_test

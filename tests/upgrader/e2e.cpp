@@ -51,11 +51,25 @@ RunResult run(const std::string& program, const std::string& dir,
   } else if (::pipe(out) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  // A file rather than a pipe, so that the two streams cannot block each other.
+  int err = -1;
+  std::string err_name;
+  if (options.capture_stderr) {
+    const char* base = std::getenv("TMPDIR");
+    err_name = std::string(base && *base ? base : "/tmp") + "/zan-e2e-stderr-XXXXXX";
+    err = ::mkstemp(err_name.data());
+    if (err < 0) throw std::runtime_error("mkstemp failed");
+    ::unlink(err_name.c_str());
+  }
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     if (options.terminal) out[1] = ::open(terminal.c_str(), O_WRONLY | O_NOCTTY);
     ::dup2(out[1], STDOUT_FILENO);
+    if (err >= 0) {
+      ::dup2(err, STDERR_FILENO);
+      ::close(err);
+    }
     ::close(out[0]);
     ::close(out[1]);
     int null = ::open("/dev/null", O_RDONLY);
@@ -86,6 +100,16 @@ RunResult run(const std::string& program, const std::string& dir,
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (err >= 0) {
+    ::lseek(err, 0, SEEK_SET);
+    for (;;) {
+      ssize_t n = ::read(err, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      result.err.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(err);
+  }
   return result;
 }
 

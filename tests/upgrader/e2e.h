@@ -30,10 +30,12 @@ struct RunOptions {
   std::vector<std::string> env;  // "NAME=value" added to the test's environment
   long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
   bool terminal = false;  // stdout a pseudo-terminal (which turns "\n" into "\r\n")
+  bool capture_stderr = false;  // stderr into RunResult::err (else the test's own)
 };
 
 struct RunResult {
   std::string out;   // everything written to stdout
+  std::string err;   // everything written to stderr, with capture_stderr
   int status = -1;   // exit status, -1 when ended by a signal
   int signal = 0;    // the signal that ended it, 0 when it exited
 };
