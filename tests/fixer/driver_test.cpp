@@ -178,6 +178,22 @@ TEST_F(FixerTest, EndsInsideTheConversionResetTheDisplayBeforeTheMessage) {
   EXPECT_EQ(library_.output_at_reset, 40);
 }
 
+TEST_F(FixerTest, TheUsageTextLeavesTheDisplayAlone) {
+  char program[] = "zanhdr";
+  char first[] = "-VHI";
+  char second[] = "-VLO";
+  char* argv[] = {program, first, second, nullptr};
+  for (int argc : {1, 3}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(zanhdr_main(argc, argv, "screen.png"), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), usage_text());
+  }
+  EXPECT_EQ(run("-TDY"), 0);
+  EXPECT_EQ(out_, usage_text());
+  EXPECT_TRUE(library_.calls.empty());
+  EXPECT_TRUE(dir_.entries().empty());
+}
+
 TEST_F(FixerTest, AModeTheDisplayCannotEnterIsReported) {
   library_.modes.erase(19);
   dir_.write("VQBLOCKS.VLO", image_record(vlo_geometry, 'A', nullptr, 1));
