@@ -5,36 +5,35 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 sheets="$build/demo/sheets"
 
-# The folder where the graphics part of the demo left its files.
-dir=""
-for candidate in "$build/demo/graphics" "$build/demo/adventure"; do
-  if compgen -G "$candidate/[VX][QX]*.*" >/dev/null; then
-    dir="$candidate"
-    break
-  fi
-done
+# The graphics part of the demo leaves its files beside the adventure's.
+dir="$build/demo/adventure"
 
 echo
 echo "== zanview: the sample's graphics files as pictures =="
-if [ -z "$dir" ]; then
-  echo "No graphics files under $build/demo: nothing to view."
+if ! compgen -G "$dir/[VX][QX]*.*" >/dev/null; then
+  echo "No graphics files in $dir: nothing to view."
   exit 0
 fi
 
 rm -rf "$sheets"
 mkdir -p "$sheets"
 cd "$dir"
-shopt -s nullglob nocaseglob
+
+bold='' plain=''
+if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; fi
+
 status=0
-for file in VQBLOCKS.* VQOBJECT.* XXBLOCKS.* XXOBJECT.*; do
-  case "${file##*.}" in
-    [Vv][Hh][Ii] | [Vv][Ll][Oo] | [Ee][Ll][Oo] | [Mm][Gg][Aa] | [Cc][Ll][Oo] | [Cc][Hh][Ii]) ;;
-    *) continue ;;
-  esac
-  echo
-  "$build/zanview" -o "$sheets/$file.png" "$file" || status=$?
+# Each file before zanhdr, then the file it made of it.
+for mode in VHI VLO ELO MGA CLO CHI; do
+  for kind in BLOCKS OBJECT; do
+    for file in "VQ$kind.$mode" "XX$kind.$mode"; do
+      [ -f "$file" ] || continue
+      printf '\n%s$ zanview -o %s %s%s\n' "$bold" "$sheets/$file.png" "$file" "$plain"
+      "$build/zanview" -o "$sheets/$file.png" "$file" | grep -v '^  sheet:' || status=1
+    done
+  done
 done
 echo
-echo "The contact sheets are in $sheets:"
+echo "The contact sheets (one PNG per graphics file) are in $sheets:"
 (cd "$sheets" && ls -1 | sed 's/^/  /')
 exit "$status"
