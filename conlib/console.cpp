@@ -17,9 +17,6 @@ constexpr int16_t KEY_ESCAPE = 27;
 constexpr int16_t KEY_SPACE = 32;
 constexpr int16_t KEY_LEFT = 194;
 
-constexpr uint8_t VIDEO_SET_CURSOR = 0x02;
-constexpr uint8_t VIDEO_SCROLL_UP = 0x06;
-
 constexpr size_t LINE_LENGTH = 79;           // print_line never writes the 80th column
 constexpr size_t INPUT_BUFFER_SIZE = 82;     // input_line's working buffer
 constexpr int16_t INPUT_WIDTH_MAX = INPUT_BUFFER_SIZE - 1;

@@ -11,8 +11,6 @@ const BiosModeRow bios_mode_table[11] = {
 
 namespace {
 
-constexpr uint8_t BIOS_SET_MODE = 0x00;
-constexpr uint8_t BIOS_GET_MODE = 0x0F;
 constexpr int16_t LAST_TABLE_MODE = 10;
 constexpr int16_t TANDY_MODE = 9;
 constexpr int16_t START_TEXT_MODE = 3;
@@ -21,7 +19,7 @@ constexpr int16_t START_TEXT_MODE = 3;
 
 int16_t tandy_set_mode(int16_t mode) {
   BiosRegs regs;
-  regs.set_ah(BIOS_SET_MODE);
+  regs.set_ah(VIDEO_SET_MODE);
   regs.set_al(static_cast<uint8_t>(mode));
   bios_int10h(regs);
   tandy_colour = 0;
@@ -36,7 +34,7 @@ int16_t tandy_set_mode(int16_t mode) {
 
 int16_t tandy_query_mode(int16_t& mode, int16_t& across, int16_t& down, int16_t& colours) {
   BiosRegs regs;
-  regs.set_ah(BIOS_GET_MODE);
+  regs.set_ah(VIDEO_GET_MODE);
   bios_int10h(regs);
   mode = regs.al();
   if (mode <= LAST_TABLE_MODE) {

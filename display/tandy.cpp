@@ -21,16 +21,13 @@ int16_t tandy_colours = 0;
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 200;
-constexpr int ROW_BYTES = SCREEN_WIDTH / 2;
-constexpr int BANK_SIZE = 0x2000;
+constexpr int SCREEN_WIDTH = TANDY_WIDTH;
+constexpr int SCREEN_HEIGHT = TANDY_HEIGHT;
+constexpr int ROW_BYTES = TANDY_ROW_BYTES;
 
 // Offset inside B800h of the first byte of row y; y must be on the screen.
 // Every address of the driver comes from here.
-uint16_t row_offset(int y) {
-  return static_cast<uint16_t>(BANK_SIZE * (y % 4) + ROW_BYTES * (y / 4));
-}
+uint16_t row_offset(int y) { return tandy_row_offset(y); }
 
 bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
 

@@ -8,10 +8,6 @@
 namespace {
 
 constexpr int TANDY_MODE = 9;
-constexpr int TANDY_WIDTH = 320;
-constexpr int TANDY_HEIGHT = 200;
-constexpr int TANDY_BANK = 0x2000;
-constexpr int TANDY_ROW_BYTES = 160;
 
 bool is_text_mode(int mode) { return mode <= 3 || mode == 7; }
 
@@ -36,7 +32,7 @@ RgbImage render_tandy_screen() {
   std::span<const uint8_t> memory = video_memory();
   const auto& palette = sixteen_colours();
   for (int y = 0; y < TANDY_HEIGHT; ++y) {
-    size_t row = static_cast<size_t>(TANDY_BANK * (y % 4) + TANDY_ROW_BYTES * (y / 4));
+    const size_t row = tandy_row_offset(y);
     for (int x = 0; x < TANDY_WIDTH; ++x) {
       uint8_t byte = memory[row + static_cast<size_t>(x / 2)];
       image.set_pixel(x, y, palette[x % 2 == 0 ? byte >> 4 : byte & 0x0F]);

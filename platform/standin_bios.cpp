@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr uint8_t SET_MODE = 0x00;
-constexpr uint8_t SET_CURSOR = 0x02;
-constexpr uint8_t SCROLL_UP = 0x06;
-constexpr uint8_t GET_MODE = 0x0F;
 
 constexpr uint8_t BLANK_ATTRIBUTE = 0x07;
 
@@ -26,7 +22,7 @@ uint8_t columns_of(uint8_t mode) {
 
 void StandInBios::int10h(BiosRegs& regs) {
   switch (regs.ah()) {
-    case SET_MODE: {
+    case VIDEO_SET_MODE: {
       // A mode set clears the screen: the text screen and the graphics
       // memory alike, and homes the cursor.
       mode_ = regs.al();
@@ -36,19 +32,19 @@ void StandInBios::int10h(BiosRegs& regs) {
       cursor_column_ = 0;
       break;
     }
-    case GET_MODE:
+    case VIDEO_GET_MODE:
       regs.set_al(mode_);
       regs.set_ah(columns_of(mode_));
       regs.bx = static_cast<uint16_t>(regs.bx & 0x00FF);  // BH: page 0
       break;
-    case SET_CURSOR:
+    case VIDEO_SET_CURSOR:
       // The cursor stays on the screen: positions beyond it are taken to
       // its last row or column.
       cursor_row_ = std::min<int>(regs.dh(), TEXT_ROWS - 1);
       cursor_column_ = std::min<int>(regs.dl(), TEXT_COLUMNS - 1);
       if (observer_ != nullptr) observer_->cursor_moved(cursor_row_, cursor_column_);
       break;
-    case SCROLL_UP: {
+    case VIDEO_SCROLL_UP: {
       int top = regs.ch();
       int left = regs.cl();
       int bottom = std::min<int>(regs.dh(), TEXT_ROWS - 1);

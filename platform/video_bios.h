@@ -8,6 +8,12 @@
 
 #include <cstdint>
 
+// Function numbers (AH) of the calls the kit makes.
+constexpr uint8_t VIDEO_SET_MODE = 0x00;
+constexpr uint8_t VIDEO_SET_CURSOR = 0x02;
+constexpr uint8_t VIDEO_SCROLL_UP = 0x06;
+constexpr uint8_t VIDEO_GET_MODE = 0x0F;
+
 struct BiosRegs {
   uint16_t ax = 0;
   uint16_t bx = 0;

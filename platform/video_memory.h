@@ -12,6 +12,19 @@
 constexpr uint16_t VIDEO_SEGMENT = 0xB800;
 constexpr size_t VIDEO_MEMORY_SIZE = 0x8000;
 
+// BIOS mode 9 keeps its 320 x 200 pixels in four banks of 2000h bytes: row y
+// lies in bank y mod 4 at offset 160 * (y div 4); each byte holds two pixels,
+// the even x in the high nibble and the odd x in the low one.
+constexpr int TANDY_WIDTH = 320;
+constexpr int TANDY_HEIGHT = 200;
+constexpr int TANDY_ROW_BYTES = TANDY_WIDTH / 2;
+constexpr int TANDY_BANK_SIZE = 0x2000;
+
+// Offset inside B800h of the first byte of row y (0 to 199).
+constexpr uint16_t tandy_row_offset(int y) {
+  return static_cast<uint16_t>(TANDY_BANK_SIZE * (y % 4) + TANDY_ROW_BYTES * (y / 4));
+}
+
 uint8_t video_read(uint16_t segment, uint16_t offset);
 void video_write(uint16_t segment, uint16_t offset, uint8_t value);
 
