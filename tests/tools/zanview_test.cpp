@@ -118,6 +118,24 @@ std::vector<SummaryCase> summary_cases() {
                           "  marks:       below \"b\" 0 (1: 0, 80h-FFh: 0), \"b\" 0, \"c\" 0, above \"c\" 0",
                           "  problem:     the file is empty"}),
                    1, "zanview: tiles.mga: the file is empty\n"});
+  // The name tells which form the file should have.
+  cases.push_back({"a copy's name without a header", "XXBLOCKS.VLO", GraphicsFileBuilder(VLO).records(1, 0).bytes(),
+                   lines({"XXBLOCKS.VLO", "  form:        headerless", "  kind:        block file",
+                          "  mode:        VLO (mode 19, 320 x 200, 256 colours)",
+                          "  geometry:    12 x 14 pixels, library image 172 bytes, record 357 bytes",
+                          "  records:     1", "  defined:     1 (mark below \"b\")", "  end record:  none",
+                          "  marks:       below \"b\" 1 (1: 0, 80h-FFh: 0), \"b\" 0, \"c\" 0, above \"c\" 0",
+                          "  problem:     named as a headered file, but it has no header"}),
+                   1, "zanview: XXBLOCKS.VLO: named as a headered file, but it has no header\n"});
+  cases.push_back({"an original's name with a header", "VQOBJECT.VLO",
+                   GraphicsFileBuilder(VLO).header(1, 1).records(1, 0).bytes(),
+                   lines({"VQOBJECT.VLO", "  form:        headered (header: 1 records, 1 defined)",
+                          "  kind:        object file", "  mode:        VLO (mode 19, 320 x 200, 256 colours)",
+                          "  geometry:    12 x 14 pixels, library image 172 bytes, record 357 bytes",
+                          "  records:     1", "  defined:     1 (mark below \"b\")", "  end record:  none",
+                          "  marks:       below \"b\" 1 (1: 0, 80h-FFh: 0), \"b\" 0, \"c\" 0, above \"c\" 0",
+                          "  problem:     named as a headerless file, but it has a header"}),
+                   1, "zanview: VQOBJECT.VLO: named as a headerless file, but it has a header\n"});
   return cases;
 }
 

@@ -172,6 +172,15 @@ bool scan_graphics_file(const std::string& path, bool keep_records, GraphicsFile
   input.close();
 
   if (view.size == 0) view.problems.push_back("the file is empty");
+  // VQ... files are the headerless originals, XX... the headered copies.
+  const std::string base = upper_case(view.name);
+  if (view.kind != FileKind::unknown && view.size > 0) {
+    if (view.form == FileForm::headered && base.starts_with("VQ")) {
+      view.problems.push_back("named as a headerless file, but it has a header");
+    } else if (view.form == FileForm::headerless && base.starts_with("XX")) {
+      view.problems.push_back("named as a headered file, but it has no header");
+    }
+  }
   if (view.form == FileForm::headered) check_header(view);
   if (view.is_object_file() && view.records > OBJECT_FILE_MAX_RECORDS) {
     view.problems.push_back(formatted("%ld records, more than an object file holds (%d)", view.records,
