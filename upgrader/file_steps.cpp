@@ -113,6 +113,44 @@ bool check_world(int32_t world, int16_t object_count, InputFile* objects, const 
   return !objects || check_length(*objects, name, object_count, ObjectRecord::size, 0);
 }
 
+namespace {
+
+// A progress line is text and %d or %Nd directives (N below 10) of int
+// arguments: written here as printf writes them, since a progress line comes
+// with every record and printf's general machinery would cost more than the
+// record's own conversion.  False, with nothing written, for any other format.
+bool put_progress(const char* format, va_list args) {
+  char line[128];
+  size_t at = 0;
+  constexpr size_t widest = 1 + 9 + 11;  // a directive: width 9, or "-2147483648"
+  for (const char* f = format; *f != '\0'; ++f) {
+    if (at + widest > sizeof line) return false;
+    if (*f != '%') {
+      line[at++] = *f;
+      continue;
+    }
+    int width = 0;
+    if (f[1] >= '1' && f[1] <= '9') width = *++f - '0';
+    if (f[1] != 'd') return false;
+    ++f;
+    const int value = va_arg(args, int);
+    char digits[12];
+    size_t n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+      digits[n++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[n++] = '-';
+    for (size_t pad = n; pad < static_cast<size_t>(width); ++pad) line[at++] = ' ';
+    while (n > 0) line[at++] = digits[--n];
+  }
+  std::fwrite(line, 1, at, stdout);
+  return true;
+}
+
+}  // namespace
+
 void progress_line(bool last, const char* format, ...) {
   using clock = std::chrono::steady_clock;
   static const bool throttled = output_is_terminal();
@@ -125,7 +163,10 @@ void progress_line(bool last, const char* format, ...) {
   }
   va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  va_list copy;
+  va_copy(copy, args);
+  if (!put_progress(format, copy)) std::vprintf(format, args);
+  va_end(copy);
   va_end(args);
   if (throttled) std::fflush(stdout);
 }
