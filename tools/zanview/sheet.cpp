@@ -283,6 +283,9 @@ void draw_heading(const GraphicsFileView& view, const std::vector<std::string>& 
     if (view.form == FileForm::headerless) {
       x = legend_entry(SlotLook::will_be_undefined, x, y, "dashed: slots zanhdr will mark");
     }
+    if (view.records > OBJECT_FILE_MAX_RECORDS) {
+      legend_entry(SlotLook::beyond_last_slot, x, y, "beyond the last slot (208)");
+    }
   }
 }
 
