@@ -159,34 +159,11 @@ uint8_t random_type(Random& random) {
   return TYPE_CODES[random.below(sizeof TYPE_CODES)];
 }
 
-class Writer {
- public:
-  Writer(const Options& options, const char* name)
-      : path_(options.dir + "/" + name), name_(name) {
-    if (!out_.create(path_ + ".new", path_)) report();
-  }
-  void write(std::span<const uint8_t> bytes) {
-    if (!out_.write(bytes)) report();
-  }
-  void header(int32_t count) {
-    CountHeader::Bytes header;
-    bytes::put_s32le(header, CountHeader::count, count);
-    write(header);
-  }
-  void commit() {
-    if (!out_.commit()) report();
-  }
-
- private:
-  [[noreturn]] void report() {
-    std::fprintf(stderr, "zansample: can't write %s: %s\n", path_.c_str(),
-                 std::strerror(out_.error()));
-    std::exit(1);
-  }
-  ReplacementFile out_;
-  std::string path_;
-  std::string name_;
-};
+void write_header(SampleFile& out, int32_t count) {
+  CountHeader::Bytes header;
+  bytes::put_s32le(header, CountHeader::count, count);
+  out.write(header);
+}
 
 void write_params(const Options& o) {
   Random random(o.seed, STREAM_PARAMS);
@@ -197,15 +174,15 @@ void write_params(const Options& o) {
     bytes::put_s16le(record, ParamsRecord::values + 2 * i, value);
   }
   put_text(std::span<uint8_t>(record).subspan(64, 40), "A SAMPLE ADVENTURE");
-  Writer out(o, PARAMS_FILE);
+  SampleFile out(o.dir, PARAMS_FILE);
   out.write(record);
   out.commit();
 }
 
 void write_text(const Options& o) {
   Random random(o.seed, STREAM_TEXT);
-  Writer out(o, TEXT_FILE);
-  out.header(static_cast<int32_t>(o.texts));
+  SampleFile out(o.dir, TEXT_FILE);
+  write_header(out, static_cast<int32_t>(o.texts));
   const size_t lines = o.version < TEXT_VERSION ? OldTextRecord::lines : TextRecord::lines;
   TextRecord::Bytes record;
   for (long j = 0; j < o.texts; ++j) {
@@ -226,8 +203,8 @@ int16_t world_objects(const Options& o, long world) {
 
 void write_worlds(const Options& o) {
   Random random(o.seed, STREAM_INDEX);
-  Writer index(o, WORLD_INDEX_FILE);
-  index.header(static_cast<int32_t>(o.worlds));
+  SampleFile index(o.dir, WORLD_INDEX_FILE);
+  write_header(index, static_cast<int32_t>(o.worlds));
   WorldIndexRecord::Bytes record;
   for (long k = 0; k < o.worlds; ++k) {
     for (auto& b : record) b = static_cast<uint8_t>(random.below(16));
@@ -239,7 +216,7 @@ void write_worlds(const Options& o) {
     if (count == 0) continue;
 
     Random objects(o.seed, STREAM_WORLD + static_cast<unsigned long long>(k));
-    Writer out(o, world_object_name(static_cast<int32_t>(k)).c_str());
+    SampleFile out(o.dir, world_object_name(static_cast<int32_t>(k)).c_str());
     ObjectRecord::Bytes object;
     for (int16_t n = 0; n < count; ++n) {
       make_object(objects, object, random_type(objects));
@@ -253,8 +230,8 @@ void write_worlds(const Options& o) {
 
 void write_players(const Options& o) {
   Random random(o.seed, STREAM_PLAYERS);
-  Writer out(o, PLAYERS_FILE);
-  out.header(static_cast<int32_t>(o.players));
+  SampleFile out(o.dir, PLAYERS_FILE);
+  write_header(out, static_cast<int32_t>(o.players));
   PlayerRecord::Bytes player;
   for (long j = 0; j < o.players; ++j) {
     std::fill(player.begin(), player.end(), uint8_t{0});
@@ -283,15 +260,6 @@ void write_players(const Options& o) {
     out.write(player);
   }
   out.commit();
-}
-
-bool parse_number(const char* text, long low, long high, long& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
-  value = v;
-  return true;
 }
 
 // 0 when parsed, else the exit status.
@@ -365,13 +333,7 @@ int sample_adventure_main(int argc, char** argv) {
   Options o;
   const int parsed = parse(argc, argv, o);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
-  std::error_code error;
-  std::filesystem::create_directories(o.dir, error);
-  if (error) {
-    std::fprintf(stderr, "zansample: can't create %s: %s\n", o.dir.c_str(),
-                 error.message().c_str());
-    return 1;
-  }
+  if (!make_sample_directory(o.dir)) return 1;
   if (o.version >= TEXT_VERSION) write_params(o);
   write_text(o);
   write_worlds(o);

@@ -341,34 +341,15 @@ void put_label(std::span<uint8_t> record, const char* kind, long number) {
   std::memcpy(record.data() + ImageRecord::label, text, ImageRecord::label_size);
 }
 
-class GraphicsWriter {
- public:
-  GraphicsWriter(const Options& o, const char* name) : path_(o.dir + "/" + name) {
-    if (!out_.create(path_ + ".new", path_)) fail();
-  }
-  void write(std::span<const uint8_t> record) {
-    if (!out_.write(record)) fail();
-  }
-  void commit() {
-    if (!out_.commit()) fail();
-  }
-
- private:
-  [[noreturn]] void fail() {
-    std::fprintf(stderr, "zansample: can't write %s: %s\n", path_.c_str(), std::strerror(out_.error()));
-    display_set_mode(-1);
-    std::exit(1);
-  }
-  std::string path_;
-  ReplacementFile out_;
-};
+// A failed write ends the program: the display goes back to its mode first.
+void restore_display() { display_set_mode(-1); }
 
 void write_file(const Options& o, const char* name, long count, bool objects) {
   const GraphicsMode& mode = graphics_modes[o.mode];
   const AdapterMode& screen = *adapter_mode(mode.mode_number);
   const TileGeometry& g = mode.geometry;
   std::vector<uint8_t> record(static_cast<size_t>(g.record_size));
-  GraphicsWriter out(o, name);
+  SampleFile out(o.dir, name, restore_display);
   Dice dice(static_cast<uint64_t>(o.seed) * 2 + (objects ? 1 : 0));
   long drawn = 0;
   for (long index = 0; index < count; ++index) {
@@ -398,15 +379,6 @@ void write_file(const Options& o, const char* name, long count, bool objects) {
     out.write(record);
   }
   out.commit();
-}
-
-bool parse_number(const char* text, long low, long high, long& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long n = std::strtol(text, &end, 10);
-  if (end == text || *end != 0 || errno != 0 || n < low || n > high) return false;
-  value = n;
-  return true;
 }
 
 // 0 to go on, -1 when --help was answered, else the exit status.
@@ -471,12 +443,7 @@ int sample_graphics_main(int argc, char** argv) {
   Options o;
   const int parsed = parse(argc, argv, o);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
-  std::error_code error;
-  std::filesystem::create_directories(o.dir, error);
-  if (error) {
-    std::fprintf(stderr, "zansample: can't create %s: %s\n", o.dir.c_str(), error.message().c_str());
-    return 1;
-  }
+  if (!make_sample_directory(o.dir)) return 1;
   const GraphicsMode& mode = graphics_modes[o.mode];
   if (display_set_mode(mode.mode_number) == 0) {
     std::fprintf(stderr, "zansample: the display has no mode %s\n", mode.name);
