@@ -4,11 +4,9 @@
 // Every file's content depends only on the seed, the options that size it
 // and the file itself, so a fixture stays the same when another file grows.
 // A 1.30 sample holds what the upgrade makes of the matching older one.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
