@@ -258,6 +258,18 @@ void expect_tile(const RgbImage& sheet, int mode_index, long index, int seed) {
   }
 }
 
+// Pixels off the sheet's ground in the caption area below a tile.
+int caption_ink(const RgbImage& sheet, long index = 0) {
+  using namespace sheet_layout;
+  const uint32_t ground = sheet.pixel(0, 0);
+  int inked = 0;
+  const int below = cell_top(index, 0) + 2 * FRAME + TILE_BOX_HEIGHT + 1;
+  for (int y = below; y < below + 2 * CAPTION_LINE; ++y) {
+    for (int x = cell_left(index); x < cell_left(index) + CELL_WIDTH - 8; ++x) inked += sheet.pixel(x, y) != ground;
+  }
+  return inked;
+}
+
 TEST(ZanviewSheet, TilesAreTheRecordsPixelsInTheModesPalette) {
   for (int mode_index = 0; mode_index < GRAPHICS_MODE_COUNT; ++mode_index) {
     const GraphicsMode& mode = graphics_modes[mode_index];
@@ -310,15 +322,8 @@ TEST(ZanviewSheet, UndefinedSlotsStandOutAndCaptionsAreDrawn) {
   EXPECT_LT(same, TILE_BOX_WIDTH * TILE_BOX_HEIGHT / 10);
 
   // Index and label below each tile, in the font.
-  const uint32_t ground = sheet.pixel(0, 0);
-  for (long index : {0L, 1L}) {
-    int inked = 0;
-    const int below = cell_top(index, 0) + 2 * FRAME + TILE_BOX_HEIGHT + 1;
-    for (int y = below; y < below + 2 * CAPTION_LINE; ++y) {
-      for (int x = cell_left(index); x < cell_left(index) + CELL_WIDTH - 8; ++x) inked += sheet.pixel(x, y) != ground;
-    }
-    EXPECT_GT(inked, 20) << "caption of " << index;
-  }
+  EXPECT_GT(caption_ink(sheet, 0), 20);
+  EXPECT_GT(caption_ink(sheet, 1), 20);
 }
 
 TEST(ZanviewSheet, SeveralFilesGetASheetEachNamedAfterTheFile) {
@@ -330,6 +335,36 @@ TEST(ZanviewSheet, SeveralFilesGetASheetEachNamedAfterTheFile) {
   EXPECT_EQ(read_sheet(dir, "sheet-VQBLOCKS.VLO.png").height, sheet_layout::sheet_height(3, 0));
   EXPECT_EQ(read_sheet(dir, "sheet-XXBLOCKS.VLO.png").height, sheet_layout::sheet_height(40, 0));
   EXPECT_FALSE(dir.exists("sheet.png"));
+}
+
+// The font in the current directory comes first, as for the kit; with none
+// anywhere the sheet is still drawn, without captions.
+TEST(ZanviewSheet, FontFromTheCurrentDirectoryFirstAndNoneMeansNoCaptions) {
+  const Bytes file = GraphicsFileBuilder(VLO).record(0, "lamp").bytes();
+  {
+    TempDir dir;
+    dir.write("VQBLOCKS.VLO", file);
+    dir.write("VQFONTS.7x5", Bytes(128 * 9, 0));  // every glyph empty
+    const RunResult run = run_zanview(dir.path(), {"-o", "sheet.png", "VQBLOCKS.VLO"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(caption_ink(read_sheet(dir, "sheet.png")), 0);
+  }
+  {
+    // A lone copy of the program, far from the built font.
+    TempDir dir;
+    dir.write("VQBLOCKS.VLO", file);
+    std::filesystem::create_directory(dir.file("bin"));
+    std::filesystem::copy_file(ZAN_BUILD_DIR "/zanview", dir.file("bin/zanview"));
+    e2e::RunOptions options;
+    options.capture_stderr = true;
+    const RunResult run = e2e::run(dir.file("bin/zanview"), dir.path(), {"-o", "sheet.png", "VQBLOCKS.VLO"}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "zanview: font VQFONTS.7x5 not found; the sheets have no captions\n");
+    const RgbImage sheet = read_sheet(dir, "sheet.png");
+    EXPECT_EQ(caption_ink(sheet), 0);
+    EXPECT_EQ(sheet.width, sheet_layout::sheet_width());
+  }
 }
 
 }  // namespace
