@@ -25,6 +25,7 @@ ZANHDR=$BUILD/zanhdr
 ZANSAMPLE=$BUILD/zansample
 MICRO=$BUILD/bench/zan_micro
 MEASURE=$BUILD/bench/zan_measure
+STREAM_COPY=$BUILD/bench/zan_stream_copy
 
 # The large adventure: 960 worlds of 8000 objects (299.5 MB of world object
 # files), 20000 statistics records and 40000 text records, 328 MB in all;
@@ -41,7 +42,7 @@ die() {
   exit 2
 }
 
-for program in "$ZANUPD" "$ZANHDR" "$ZANSAMPLE" "$MICRO" "$MEASURE"; do
+for program in "$ZANUPD" "$ZANHDR" "$ZANSAMPLE" "$MICRO" "$MEASURE" "$STREAM_COPY"; do
   [ -x "$program" ] || die "$program is missing; build first (make build)"
 done
 [ "$ROUNDS" -ge 1 ] 2>/dev/null || die "ZAN_BENCH_ROUNDS must be 1 or more"
@@ -169,6 +170,8 @@ echo
 echo "== zanupd ! against cat of the files it rewrites, large adventure"
 WALL_RATIOS=()
 CPU_RATIOS=()
+CAT_WALLS=()
+UPD_WALLS=()
 upgrade_round() {
   measure_in "$1" "$ZANUPD" '!'
   UPD_WALL=$WALL_US
@@ -193,6 +196,8 @@ for ((round = 1; round <= ROUNDS; ++round)); do
     upgrade_round "$WORK/round-upd"
   fi
   WALL_RATIOS+=("$(ratio "$UPD_WALL" "$CAT_WALL")")
+  CAT_WALLS+=("$CAT_WALL")
+  UPD_WALLS+=("$UPD_WALL")
   CPU_RATIOS+=("$(ratio "$UPD_CPU" "$CAT_CPU")")
   printf 'round %d: zanupd %s s (CPU %s s), cat %s s (CPU %s s), ratio %s (CPU %s)\n' "$round" \
     "$(seconds "$UPD_WALL")" "$(seconds "$UPD_CPU")" "$(seconds "$CAT_WALL")" "$(seconds "$CAT_CPU")" \
@@ -204,6 +209,18 @@ where="memory folder"
 UPD_RATIO=$(median "${WALL_RATIOS[@]}")
 row "zanupd ! / cat, $where, median of $ROUNDS" "$UPD_RATIO" "<= 1.30" "$(at_most "$UPD_RATIO" 1.30)"
 row "  the same in CPU time (user + system)" "$(median "${CPU_RATIOS[@]}")" "(beside)" "-"
+# How much of the baseline is starting one cat per file.
+measure_in "$WORK/large" bash -c 'for f in "$@"; do /bin/true; done' starts "${DATA_FILES[@]}"
+starts="$(seconds "$WALL_US") of $(seconds "$(median "${CAT_WALLS[@]}")") s"
+echo "the ${#DATA_FILES[@]} process starts of the cat baseline alone: $starts"
+row "  cat baseline: its ${#DATA_FILES[@]} process starts" "$starts" "(beside)" "-"
+# The floor: the same files read and rewritten by one process.
+fresh_copy "$WORK/round-floor"
+measure_in "$WORK/round-floor" "$STREAM_COPY" "${DATA_FILES[@]}"
+rm -rf "$WORK/round-floor"
+floor=$(ratio "$(median "${UPD_WALLS[@]}")" "$WALL_US")
+echo "one process copying the same files: $(seconds "$WALL_US") s; zanupd ! takes $floor times that"
+row "zanupd ! / one-process copy (the floor)" "$floor" "(beside)" "-"
 
 # One round on disk, beside the build directory.
 if ((ON_MEMORY)); then
@@ -325,7 +342,7 @@ echo "== Results"
 {
   printf 'figure\tmeasured\ttarget\tmet\n'
   printf '%s\n' "${ROWS[@]}"
-} | awk -F '\t' '{ printf "%-46s %-12s %-11s %s\n", $1, $2, $3, $4 }'
+} | awk -F '\t' '{ printf "%-46s %-17s %-11s %s\n", $1, $2, $3, $4 }'
 for n in "${NOTES[@]}"; do
   echo "note: $n"
 done
