@@ -174,6 +174,37 @@ void BM_TandySetPixel(benchmark::State& state) {
 }
 BENCHMARK(BM_TandySetPixel);
 
+// ---- The graphics library back end ----------------------------------------------
+
+// One image drawn the way zanhdr draws it, through the back-end switch into
+// the software adapter: a colour and a pixel call per pixel, column by
+// column, at (10, 10).  Arguments: BIOS mode, width, height.
+void BM_LibraryImageByPixels(benchmark::State& state) {
+  const int16_t backend = tandy_backend;
+  tandy_backend = 0;
+  display_set_mode(static_cast<int16_t>(state.range(0)));
+  const auto width = static_cast<int16_t>(state.range(1));
+  const auto height = static_cast<int16_t>(state.range(2));
+  std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(filler(i) & 15);
+  for (auto _ : state) {
+    const uint8_t* pixel = pixels.data();
+    for (int16_t x = 0; x < width; ++x) {
+      for (int16_t y = 0; y < height; ++y) {
+        display_set_colour(*pixel++);
+        display_set_pixel(static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10));
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  display_set_mode(-1);
+  tandy_backend = backend;
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_LibraryImageByPixels)
+    ->Args({18, 24, 35})   // VHI
+    ->Args({19, 12, 14});  // VLO
+
 }  // namespace
 
 BENCHMARK_MAIN();
