@@ -81,6 +81,7 @@ constexpr std::array<AltKey, 22> ALT_KEYS{{
 
 constexpr std::string_view CSI = "\x1b[";
 constexpr std::string_view SS3 = "\x1bO";
+constexpr size_t LONGEST_CONTROL_SEQUENCE = 64;
 
 void add_key(KeyMap& map, std::string_view sequence, const std::string& codes) {
   map[std::string(sequence)] = codes;
@@ -296,7 +297,9 @@ void KeyDecoder::decode(bool quiet) {
         held_.erase(0, i + 1);
         continue;
       }
-      if (i == held_.size() && !quiet) return;
+      // Still coming, unless it has gone on far longer than any terminal's
+      // sequences: then it is no control sequence but bytes as typed.
+      if (i == held_.size() && !quiet && held_.size() < LONGEST_CONTROL_SEQUENCE) return;
     }
     if (known > 0) {
       for (char c : keys_.at(held_.substr(0, known))) codes_.push_back(static_cast<uint8_t>(c));

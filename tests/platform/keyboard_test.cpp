@@ -114,6 +114,23 @@ TEST(KeyDecoder, DropsControlSequencesOfNoKey) {
   EXPECT_EQ(decode(xterm_key_map(), "\x1b[20").after_quiet.size(), 4u);  // cut short: as typed
 }
 
+TEST(KeyDecoder, AControlSequenceThatNeverEndsIsNotHeldForEver) {
+  // Parameter bytes without a final byte: after a while they are what they
+  // are, rather than held (and searched) without end.
+  KeyDecoder decoder(xterm_key_map());
+  decoder.feed(0x1b);
+  decoder.feed('[');
+  for (int i = 0; i < 1000; ++i) decoder.feed('1');
+  EXPECT_TRUE(decoder.has_code());
+  size_t codes = 0;
+  uint8_t code = 0;
+  while (decoder.next(code)) ++codes;
+  decoder.expire();
+  while (decoder.next(code)) ++codes;
+  EXPECT_EQ(codes, 2u + 1000u);  // Alt+[, then the digits
+  EXPECT_FALSE(decoder.holding());
+}
+
 TEST(TerminalKeys, XtermDescription) {
   TerminalKeys xterm = terminal_keys("xterm");
   EXPECT_EQ(xterm.keypad_on, "\x1b[?1h\x1b=");
