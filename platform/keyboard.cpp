@@ -349,9 +349,13 @@ uint8_t TerminalKeyboard::read_raw() {
   }
 }
 
+// Held bytes are no key yet: they are given their pause to become one (or
+// none, when they are a sequence of no key) before the answer.
 bool TerminalKeyboard::key_waiting() {
-  while (!decoder_.has_code() && !decoder_.holding()) {
-    if (fill(0) != Fill::GOT) return false;
+  while (!decoder_.has_code()) {
+    if (fill(decoder_.holding() ? escape_wait_ms_ : 0) == Fill::GOT) continue;
+    if (!decoder_.holding()) return false;
+    decoder_.expire();
   }
   return true;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -203,6 +205,29 @@ TEST(TerminalKeyboard, ReadsRawCodesAndReportsWaitingKeys) {
   pipe.send("\x1b");  // alone: Escape once the pause has passed
   EXPECT_TRUE(keyboard.key_waiting());
   EXPECT_EQ(keyboard.read_raw(), 27);
+}
+
+TEST(TerminalKeyboard, APartOfASequenceOfNoKeyIsNoKeyWaiting) {
+  // The start of pasted text's bracket, its end coming a moment later: no
+  // key comes of it, so flush_keys must not be sent on to wait for one.
+  Pipe pipe;
+  TerminalKeyboard keyboard(pipe.in(), xterm_key_map(), 5000);
+  pipe.send("\x1b[20");
+  std::thread rest([&pipe] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pipe.send("0~");
+  });
+  EXPECT_FALSE(keyboard.key_waiting());
+  rest.join();
+}
+
+TEST(TerminalKeyboard, APartOfASequenceCutShortIsWhatWasTyped) {
+  Pipe pipe;
+  TerminalKeyboard keyboard(pipe.in(), xterm_key_map(), 20);
+  pipe.send("\x1b[1;5");
+  EXPECT_TRUE(keyboard.key_waiting());
+  for (int code : {0, 26, int{'1'}, int{';'}, int{'5'}}) EXPECT_EQ(keyboard.read_raw(), code);
+  EXPECT_FALSE(keyboard.key_waiting());
 }
 
 TEST(TerminalKeyboardDeathTest, TheEndOfInputEndsTheProgram) {
