@@ -130,6 +130,21 @@ TEST(ZanupdFullDisk, TheDefaultParametersAreWrittenSafelyToo) {
             Bytes(adventure::default_params.begin(), adventure::default_params.end()));
 }
 
+// The stamp is the only write of this run; when it cannot be written the
+// run ends with 255, and the next run with room stamps the version.
+TEST(ZanupdFullDisk, AFailedStampEndsWith255) {
+  e2e::TempDir dir;
+  const Snapshot files = {{"WORLD.IDX", fixture::counted(0)}, {"PARAMS.DTA", fixture::params(115)}};
+  fixture::write_all(dir.path(), files);
+  const auto result = e2e::run(ZANUPD, dir.path(), {"!"}, {{}, 0});
+  EXPECT_TRUE(ends_with(result.out, "Converting world object files\nNo file PLAYERS.DTA to convert!\n"))
+      << result.out;
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(e2e::describe_difference(files, e2e::snapshot(dir.path())), "");
+  EXPECT_EQ(e2e::run(ZANUPD, dir.path(), {"!"}).status, 0);
+  EXPECT_EQ(e2e::snapshot(dir.path()).at("PARAMS.DTA"), fixture::params(130));
+}
+
 struct Refusal {
   const char* name;
   int version;
@@ -246,6 +261,18 @@ TEST(ZanupdTemporaryFile, ASymbolicLinkOfThatNameIsNeverFollowed) {
       EXPECT_EQ(outside.at("victim"), e2e::bytes_of("keep me"));
     }
   }
+}
+
+// A leftover of an interrupted run, longer than anything written now, is
+// replaced by a fresh file: none of its bytes reach the adventure.
+TEST(ZanupdTemporaryFile, ALeftoverIsStartedAfresh) {
+  e2e::TempDir dir;
+  fixture::write_all(dir.path(), fixture::classic(100));
+  e2e::write_file(dir.file("TEMP$$$$.$$$"), Bytes(100000, 0xEE));
+  const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
+  EXPECT_EQ(result.out, fixture::classic_output(100));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(100), e2e::snapshot(dir.path())), "");
 }
 
 // When the temporary file cannot be created at all (here a directory is in
