@@ -53,6 +53,10 @@ int advance(char c, int sx) {
   return std::abs(g.width) * sx + (c == UNDERSCORE ? 0 : sx);
 }
 
+// A position or width moved on by one character, kept to a 16-bit word as
+// the kit's arithmetic keeps it (however wide the glyphs and the scale).
+int16_t advanced(int at, char c, int sx) { return static_cast<int16_t>(at + advance(c, sx)); }
+
 // Draws text at horizontal and vertical scales sx and sy, plotting through
 // set_pixel in the current colour of its back end.
 void draw_glyphs(int x, int y, std::string_view text, int sx, int sy, void (*set_pixel)(int16_t, int16_t)) {
@@ -73,7 +77,7 @@ void draw_glyphs(int x, int y, std::string_view text, int sx, int sy, void (*set
         if (sx == 2 && sy == 2) plot(px + 1, py + 1);
       }
     }
-    x += advance(c, sx);
+    x = advanced(x, c, sx);
   }
 }
 
@@ -117,9 +121,9 @@ int16_t load_font_from(const char* path) {
 
 int16_t text_width(std::string_view text) {
   int sx = text_scale_x;
-  int total = 0;
-  for (char c : until_nul(text)) total += advance(c, sx);
-  return static_cast<int16_t>(total);
+  int16_t total = 0;
+  for (char c : until_nul(text)) total = advanced(total, c, sx);
+  return total;
 }
 
 int16_t draw_text(int16_t x, int16_t y, std::string_view text) {
@@ -170,7 +174,7 @@ std::string& pad_to_width(int16_t left, int16_t right, std::string& text, std::s
       fill = FILL_3;
     }
     text.push_back(fill);
-    w = static_cast<int16_t>(w + advance(fill, sx));
+    w = advanced(w, fill, sx);
     if (text.size() >= limit) break;
   }
   text.append(tail);

@@ -255,6 +255,20 @@ TEST_F(FontTest, ColumnsBeyondTheEighthRepeatIt) {
   EXPECT_EQ(xs, (std::set<int>{7, 8, 9}));
 }
 
+TEST_F(FontTest, WidthsAndPositionsWrapAsSixteenBitWords) {
+  // A glyph 32767 columns wide at scale 32767 advances 32767 * 32768 pixels:
+  // 8000h in a 16-bit word.  Three of them measure 8000h and are drawn at
+  // 0, 8000h and 0 again.
+  std::vector<uint8_t> font = test_font();
+  font['M' * FONT_GLYPH_SIZE + 3] = 0x01;
+  font['M' * FONT_GLYPH_SIZE + 7] = 0xFF;
+  font['M' * FONT_GLYPH_SIZE + 8] = 0x7F;
+  ASSERT_EQ(load_font_from(dir.write("wide.fnt", font).c_str()), 1);
+  scale(32767, 1);
+  EXPECT_EQ(text_width("MMM"), -32768);
+  EXPECT_EQ(drawn(0, 20, "MMM"), (std::set<Pixel>{{0, 17, 5}, {-32768, 17, 5}}));
+}
+
 TEST_F(FontTest, TandyDrawTextIsUnscaledAndGoesToVideoMemory) {
   std::ranges::fill(video_memory(), uint8_t{0});
   scale(2, 2);
