@@ -172,6 +172,8 @@ TEST(ZanupdRefuses, ShortAndOutOfFormatFilesBeforeChangingAnything) {
        "File TEXT.DTA is too short: expected 492 bytes, found 400\n" + unchanged},
       {"odd_text", 100, "TEXT.DTA", cut(fixture::widened_text(2), 700),
        "File TEXT.DTA has 700 bytes: expected 492 (4 lines of text) or 1956 (16 lines)\n" + unchanged},
+      {"text_without_records", 100, "TEXT.DTA", fixture::counted(0, Bytes(5, 32)),
+       "File TEXT.DTA has 9 bytes: expected 4\n" + unchanged},
       {"text_header", 100, "TEXT.DTA", Bytes{1, 0},
        "File TEXT.DTA is too short: expected 4 bytes, found 2\n" + unchanged},
       {"short_index", 115, "WORLD.IDX", cut(v115.at("WORLD.IDX"), 1000),
