@@ -320,6 +320,14 @@ TEST_F(FontTest, LabelCutsTheTextAndDrawsItsBox) {
   EXPECT_EQ(draw_label(38, 30, text, 30, 40), 0);
   EXPECT_EQ(text, "");
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"colour 0", "rectangle 3 30 24 40 32", "colour 7"}));
+
+  // A text whose measured width ends exactly on box_right stays whole; one
+  // column further and it loses its last character.
+  text = "AAAAAAAA";
+  draw_label(13, 30, text, 5, 40);
+  EXPECT_EQ(text, "AAAAAAA");
+  draw_label(14, 30, text, 5, 40);
+  EXPECT_EQ(text, "AAAAAA");
 }
 
 TEST_F(FontTest, LabelInTheTandyBackEnd) {
@@ -399,6 +407,13 @@ TEST_F(FontTest, PadToWidthStopsAtTheLengthLimit) {
   text = std::string(75, '.');
   pad_to_width(0, 30000, text, tail);
   EXPECT_EQ(text, std::string(75, '.') + "\x1E" + tail);
+
+  // A tail of more than 79 characters makes the unsigned limit wrap round:
+  // the fills go on until the width is reached.
+  const std::string long_tail(85, '.');
+  text = "A";
+  pad_to_width(0, static_cast<int16_t>(text_width("A") + 20 + text_width(long_tail) - 1), text, long_tail);
+  EXPECT_EQ(text, "A\x1E\x1E\x1E\x1E\x1E\x1D\x1C\x1C\x1C" + long_tail);
 }
 
 // ---- The kit's font -------------------------------------------------------

@@ -144,7 +144,7 @@ TEST_F(SwitchTest, TandyGetInfoFillsFourWordsFromTheTable) {
   tandy_backend = 1;
   struct Case { uint8_t mode; int16_t across, down, colours; };
   for (Case c : {Case{3, 80, 25, 16}, Case{7, 320, 200, 2}, Case{9, 320, 200, 16}, Case{5, 320, 200, 4},
-                 Case{19, -1, -2, -5}}) {
+                 Case{19, -1, -2, -5}, Case{0x83, -1, -2, -5}}) {
     bios.mode = c.mode;
     VideoInfo info{-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11};
     EXPECT_EQ(display_get_info(info), 0);
@@ -161,7 +161,7 @@ TEST_F(SwitchTest, TandyGetInfoFillsFourWordsFromTheTable) {
     EXPECT_EQ(info.memory_kb, -11);
   }
   // A query sets no mode and leaves the driver alone.
-  EXPECT_EQ(bios.calls, std::vector<uint16_t>(5, 0x0F00));
+  EXPECT_EQ(bios.calls, std::vector<uint16_t>(6, 0x0F00));
   EXPECT_EQ(tandy_colour, 7);
   EXPECT_TRUE(library.calls.empty());
 }
