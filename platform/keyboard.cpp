@@ -306,9 +306,22 @@ void KeyDecoder::decode(bool quiet) {
       held_.erase(0, known);
       continue;
     }
+    uint8_t byte = static_cast<uint8_t>(held_[0]);
+    if (unicode_ && byte >= 0x80) {
+      // A character of no key, or a broken one: its bytes go, all of them
+      // once they are all there.
+      size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                      : byte >= 0xE0 && byte <= 0xEF ? 3
+                      : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                     : 1;
+      size_t got = 1;
+      while (got < length && got < held_.size() && (static_cast<uint8_t>(held_[got]) & 0xC0) == 0x80) ++got;
+      if (got < length && got == held_.size() && !quiet) return;
+      held_.erase(0, got);
+      continue;
+    }
     // Any other byte is the character it is; the terminal's NUL is the PC's
     // Ctrl+2 (scan code 3).
-    uint8_t byte = static_cast<uint8_t>(held_[0]);
     if (byte == 0) {
       codes_.push_back(0);
       codes_.push_back(3);

@@ -71,10 +71,13 @@ TerminalKeys terminal_keys(const char* name);
 // Turns the bytes a terminal sends into raw codes.  Bytes that begin a
 // longer known sequence are held back until the rest comes or the terminal
 // goes quiet (expire()): a lone Escape is Escape.  Control sequences that
-// stand for no key are dropped whole.
+// stand for no key are dropped whole.  unicode: the terminal sends UTF-8, so
+// a byte above 127 is part of a character, never a code by itself; the
+// characters the map knows (the PC's own) give their codes, and the others,
+// which no key of the PC's gives, are dropped whole.
 class KeyDecoder {
  public:
-  explicit KeyDecoder(KeyMap keys) : keys_(std::move(keys)) {}
+  explicit KeyDecoder(KeyMap keys, bool unicode = false) : keys_(std::move(keys)), unicode_(unicode) {}
 
   void feed(uint8_t byte);
   // Nothing more came for a while: what is held back stands for itself.
@@ -89,18 +92,23 @@ class KeyDecoder {
   bool begins_longer_sequence() const;
 
   KeyMap keys_;
+  bool unicode_;
   std::string held_;
   std::deque<uint8_t> codes_;
 };
+
+// How long a terminal may pause inside a key's sequence.
+constexpr int ESCAPE_WAIT_MS = 50;
 
 // The keyboard over a terminal (or any stream) on a file descriptor.  The
 // terminal's mode is the caller's (see terminal.h); this only reads.  When
 // the input ends for good, no key can ever come: the program ends (status 1).
 class TerminalKeyboard : public Keyboard {
  public:
-  // escape_wait_ms: how long the terminal may pause inside a sequence.
-  TerminalKeyboard(int fd, KeyMap keys, int escape_wait_ms = 50)
-      : fd_(fd), decoder_(std::move(keys)), escape_wait_ms_(escape_wait_ms) {}
+  // escape_wait_ms: how long the terminal may pause inside a sequence;
+  // unicode: the terminal sends UTF-8 (see KeyDecoder).
+  TerminalKeyboard(int fd, KeyMap keys, int escape_wait_ms = ESCAPE_WAIT_MS, bool unicode = false)
+      : fd_(fd), decoder_(std::move(keys), unicode), escape_wait_ms_(escape_wait_ms) {}
 
   uint8_t read_raw() override;
   bool key_waiting() override;

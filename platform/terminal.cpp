@@ -140,6 +140,15 @@ const std::array<std::string, 128>& pc_characters_in_utf8() {
   return characters;
 }
 
+// The PC's characters 128 to 255 as a UTF-8 terminal sends them, each
+// giving the code the PC's keyboard gives for it.
+void add_pc_characters(KeyMap& keys) {
+  const std::array<std::string, 128>& characters = pc_characters_in_utf8();
+  for (size_t i = 0; i < characters.size(); ++i) {
+    if (characters[i] != "?") keys[characters[i]] = std::string(1, static_cast<char>(128 + i));
+  }
+}
+
 // Whether the user's locale has the terminal take UTF-8.
 bool locale_is_utf8() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -260,13 +269,14 @@ TerminalSession::TerminalSession() {
   TerminalKeys keys = terminal_keys(std::getenv("TERM"));
   std::string start = keys.keypad_on + std::string(START);
   std::string end = keys.keypad_off + std::string(END);
+  bool unicode = locale_is_utf8();
+  if (unicode) add_pc_characters(keys.keys);
   StandInBios& bios = standin_bios();
   bios.reset();
   if (!begin_raw_mode(STDIN_FILENO, STDOUT_FILENO, start, end)) return;
-  keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys));
+  keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys), ESCAPE_WAIT_MS, unicode);
   screen_ = std::make_unique<TerminalScreen>(
-      bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); },
-      locale_is_utf8());
+      bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }, unicode);
   bios.set_observer(screen_.get());
   install_console_output(screen_.get());
   install_keyboard(keyboard_.get());

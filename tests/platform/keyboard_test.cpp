@@ -133,6 +133,42 @@ TEST(KeyDecoder, AControlSequenceThatNeverEndsIsNotHeldForEver) {
   EXPECT_FALSE(decoder.holding());
 }
 
+TEST(KeyDecoder, AUtf8TerminalsCharactersAreThePcsOrNone) {
+  KeyMap keys = xterm_key_map();
+  keys["\xc3\xa9"] = "\x82";  // e acute
+  keys["\xc2\xa3"] = "\x9c";  // pound sign
+  keys["\xe2\x82\xa7"] = "\x9e";  // peseta sign
+  expect_keys(xterm_key_map(), {{"not UTF-8: bytes as they come", "\xc3\xa9", {0xc3, 0xa9}}});
+  struct Case {
+    const char* what;
+    const char* bytes;
+    Codes at_once;
+    Codes after_quiet;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"e acute", "\xc3\xa9", {0x82}, {}},
+           {"pound sign, not Left", "a\xc2\xa3" "b", {'a', 0x9c, 'b'}, {}},
+           {"peseta sign", "\xe2\x82\xa7", {0x9e}, {}},
+           {"euro sign: no key", "\xe2\x82\xac" "x", {'x'}, {}},
+           {"an emoji: no key", "\xf0\x9f\x98\x80" "x", {'x'}, {}},
+           {"a lead byte and a letter", "\xc3" "A", {'A'}, {}},
+           {"stray bytes", "\x80\xff" "x", {'x'}, {}},
+           {"cut short", "\xe2\x82", {}, {}},
+           {"Escape before it", "\x1b\xc3\xa9", {27, 0x82}, {}},
+       }) {
+    KeyDecoder utf8(keys, true);
+    Decoded d;
+    uint8_t code = 0;
+    for (const char* b = c.bytes; *b != '\0'; ++b) utf8.feed(static_cast<uint8_t>(*b));
+    while (utf8.next(code)) d.at_once.push_back(code);
+    utf8.expire();
+    while (utf8.next(code)) d.after_quiet.push_back(code);
+    EXPECT_EQ(d.at_once, c.at_once) << c.what;
+    EXPECT_EQ(d.after_quiet, c.after_quiet) << c.what;
+    EXPECT_FALSE(utf8.holding()) << c.what;
+  }
+}
+
 TEST(TerminalKeys, XtermDescription) {
   TerminalKeys xterm = terminal_keys("xterm");
   EXPECT_EQ(xterm.keypad_on, "\x1b[?1h\x1b=");

@@ -23,8 +23,8 @@ constexpr int WAIT_MS = 15000;  // generous: the sanitizer build under ctest -j 
 // always reaped.
 class PtyProgram {
  public:
-  // term nullptr: TERM unset.
-  bool start(const char* term) {
+  // term nullptr: TERM unset; locale nullptr: the locale as it is.
+  bool start(const char* term, const char* locale = nullptr) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -36,6 +36,7 @@ class PtyProgram {
       } else {
         unsetenv("TERM");
       }
+      if (locale != nullptr) setenv("LC_ALL", locale, 1);
       execl(ZANCON, "zancon", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -203,6 +204,30 @@ TEST(Zancon, ReadsTheKeysOfTheTerminalDescriptionAndGivesTheTerminalBackOnBreak)
     EXPECT_NE(zancon.output().find(RESTORE_SCREEN), std::string::npos);
     EXPECT_TRUE(line_mode(zancon.mode()));
   }
+}
+
+// A UTF-8 terminal sends the PC's characters above 127 as two or three
+// bytes: they come as the PC's one code, and none of their bytes is taken
+// for a key of its own (0xC2, which begins the pound sign, is Left's code).
+TEST(Zancon, ReadsTheCharactersOfAUtf8TerminalAsThePcsCodes) {
+  PtyProgram zancon;
+  ASSERT_TRUE(zancon.start("xterm", "C.UTF-8"));
+  ASSERT_TRUE(zancon.wait_for("Enter goes on."));
+  zancon.send("\u00e9");  // e acute, 130 on the PC
+  ASSERT_TRUE(zancon.wait_for("key code 130"));
+  zancon.send("\u20ac");  // the euro sign, which no PC key gives
+  zancon.send("\r");
+  ASSERT_TRUE(zancon.wait_for("key code  13  Enter"));
+  EXPECT_EQ(zancon.output().find("key code 226"), std::string::npos);
+  ASSERT_TRUE(zancon.wait_for("(Y/N)"));
+  zancon.send("y");
+  ASSERT_TRUE(zancon.wait_for("______________________________"));
+  zancon.send("ab\u00a3c\r");
+  ASSERT_TRUE(zancon.wait_for("input_line returned 3: \"abc\""));
+  zancon.send("\x03");
+  int status = zancon.finish();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_TRUE(line_mode(zancon.mode()));
 }
 
 TEST(Zancon, WithoutATerminalSaysSoAndEnds) {
