@@ -64,9 +64,14 @@ void check_header(GraphicsFileView& view) {
 std::string formatted(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char text[256];
-  std::vsnprintf(text, sizeof text, format, args);
+  va_list again;
+  va_copy(again, args);
+  // Sized to the text: a long path is never cut short.
+  const int length = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
   return text;
 }
 
