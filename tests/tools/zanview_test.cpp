@@ -236,7 +236,8 @@ RgbImage read_sheet(const TempDir& dir, const std::string& name) {
   return image;
 }
 
-// Every scaled pixel of a record's tile at its place on the sheet.
+// Every scaled pixel of a record's tile at its place on the sheet: pixel
+// bytes beyond the mode's colours keep their low bits, as on the screen.
 void expect_tile(const RgbImage& sheet, int mode_index, long index, int seed) {
   const GraphicsMode& mode = graphics_modes[mode_index];
   const TileGeometry& g = mode.geometry;
@@ -246,7 +247,7 @@ void expect_tile(const RgbImage& sheet, int mode_index, long index, int seed) {
   int wrong = 0;
   for (int x = 0; x < g.width; ++x) {
     for (int y = 0; y < g.height; ++y) {
-      const uint32_t want = palette[test_pixel(x, y, seed, mode.colours)];
+      const uint32_t want = palette[test_pixel(x, y, seed, 256) & (mode.colours - 1)];
       for (int dy = 0; dy < sy; ++dy) {
         for (int dx = 0; dx < sx; ++dx) {
           if (sheet.pixel(left + x * sx + dx, top + y * sy + dy) != want && wrong++ < 3) {
@@ -277,7 +278,7 @@ TEST(ZanviewSheet, TilesAreTheRecordsPixelsInTheModesPalette) {
     constexpr int RECORDS = 20;
     GraphicsFileBuilder file(mode_index);
     for (int i = 0; i < RECORDS; ++i) {
-      file.record(0, nullptr, [&](int x, int y) { return test_pixel(x, y, i, mode.colours); });
+      file.record(0, nullptr, [&](int x, int y) { return test_pixel(x, y, i, 256); });
     }
     TempDir dir;
     const std::string name = std::string("VQBLOCKS.") + mode.name;
@@ -335,6 +336,21 @@ TEST(ZanviewSheet, SeveralFilesGetASheetEachNamedAfterTheFile) {
   EXPECT_EQ(read_sheet(dir, "sheet-VQBLOCKS.VLO.png").height, sheet_layout::sheet_height(3, 0));
   EXPECT_EQ(read_sheet(dir, "sheet-XXBLOCKS.VLO.png").height, sheet_layout::sheet_height(40, 0));
   EXPECT_FALSE(dir.exists("sheet.png"));
+}
+
+// A sheet in a deep directory, and a second sheet of the same name: each
+// gets its whole name, however long the path.
+TEST(ZanviewSheet, LongSheetPathsAreNeverCutShort) {
+  TempDir dir;
+  dir.write("VQBLOCKS.VLO", GraphicsFileBuilder(VLO).records(2, 0).bytes());
+  const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
+  std::filesystem::create_directories(dir.file(deep));
+  const RunResult run = run_zanview(dir.path(), {"-o", deep + "/sheet.png", "VQBLOCKS.VLO", "VQBLOCKS.VLO"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_sheet(dir, deep + "/sheet-VQBLOCKS.VLO.png").height, sheet_layout::sheet_height(2, 0));
+  EXPECT_EQ(read_sheet(dir, deep + "/sheet-VQBLOCKS.VLO-2.png").height, sheet_layout::sheet_height(2, 0));
+  EXPECT_NE(run.out.find("  sheet:       " + deep + "/sheet-VQBLOCKS.VLO-2.png (1192 x "), std::string::npos)
+      << run.out;
 }
 
 // The font in the current directory comes first, as for the kit; with none
