@@ -361,6 +361,13 @@ TEST(ZanhdrMends, KilledBeforeTheRenameLeavesNoOutput) {
   dir.write("VQBLOCKS.VLO", blocks);
   run_zanhdr(dir.path(), {"-VLO"}, {.env = {"ZAN_TEST_KILL_AT=4"}});
   EXPECT_EQ(dir.read("$$BLOCKS.VLO"), headered(3, 3, blocks));
+  // The next run clears what the killed one left.
+  dir.write("$$BLOCKS.VLO", Bytes(5000, 0x77));
+  dir.write("VQOBJECT.VLO", {});
+  const RunResult again = run_zanhdr(dir.path(), {"-VLO"});
+  EXPECT_EQ(again.out, vlo_size_line);
+  EXPECT_EQ(dir.read("XXBLOCKS.VLO"), headered(3, 3, blocks));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"VQBLOCKS.VLO", "VQOBJECT.VLO", "XXBLOCKS.VLO", "XXOBJECT.VLO"}));
 }
 
 }  // namespace
