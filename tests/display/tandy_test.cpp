@@ -166,6 +166,19 @@ TEST_F(TandyTest, HlinePairSpans) {
   }
 }
 
+TEST_F(TandyTest, HlinePairWithAColourAboveFifteen) {
+  // The fill byte is the low 8 bits of (colour << 4) | colour; the odd first
+  // pixel ORs the whole colour byte in, reaching its even neighbour.
+  tandy_set_colour(0x12);
+  tandy_hline_pair(3, 0, 8, 0);
+  std::vector<uint8_t> expected(VIDEO_MEMORY_SIZE, 0);
+  expected[1] = 0x12;
+  expected[2] = 0x32;
+  expected[3] = 0x32;
+  expected[4] = 0x20;
+  EXPECT_EQ(memory_copy(), expected);
+}
+
 TEST_F(TandyTest, FrameAndFill) {
   paint_pattern(32, 12);
   tandy_set_colour(0xF);
