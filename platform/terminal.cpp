@@ -77,6 +77,9 @@ void install_handlers() {
     action.sa_handler = on_fatal_signal;
     sigemptyset(&action.sa_mask);
     sigaction(FATAL_SIGNALS[i], &action, &previous_actions[i]);
+    // A signal the program was started to ignore stays ignored: it ends
+    // nothing, so the terminal must stay as the program has it.
+    if (previous_actions[i].sa_handler == SIG_IGN) sigaction(FATAL_SIGNALS[i], &previous_actions[i], nullptr);
   }
 }
 

@@ -24,7 +24,7 @@ constexpr int WAIT_MS = 15000;  // generous: the sanitizer build under ctest -j 
 class PtyProgram {
  public:
   // term nullptr: TERM unset; locale nullptr: the locale as it is.
-  bool start(const char* term, const char* locale = nullptr) {
+  bool start(const char* term, const char* locale = nullptr, bool ignore_break = false) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -37,6 +37,7 @@ class PtyProgram {
         unsetenv("TERM");
       }
       if (locale != nullptr) setenv("LC_ALL", locale, 1);
+      if (ignore_break) signal(SIGINT, SIG_IGN);
       execl(ZANCON, "zancon", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -204,6 +205,18 @@ TEST(Zancon, ReadsTheKeysOfTheTerminalDescriptionAndGivesTheTerminalBackOnBreak)
     EXPECT_NE(zancon.output().find(RESTORE_SCREEN), std::string::npos);
     EXPECT_TRUE(line_mode(zancon.mode()));
   }
+}
+
+// Started with the break ignored (as a shell starts a job in the
+// background), the program goes on after Ctrl+C, its terminal still raw.
+TEST(Zancon, ABreakThatIsIgnoredLeavesTheTerminalAsItIs) {
+  PtyProgram zancon;
+  ASSERT_TRUE(zancon.start("xterm", nullptr, true));
+  ASSERT_TRUE(zancon.wait_for("Enter goes on."));
+  zancon.send("\x03");
+  zancon.send("\x1bOP");
+  ASSERT_TRUE(zancon.wait_for("key code 131  F1"));
+  EXPECT_FALSE(line_mode(zancon.mode()));
 }
 
 // A UTF-8 terminal sends the PC's characters above 127 as two or three
