@@ -1,7 +1,7 @@
 // The stand-in for the machine's video BIOS: the active video mode and an
 // 80 x 25 text screen of characters and attributes, kept in memory.
 //
-// Function 00h sets the mode (a text mode clears the text screen), 0Fh
+// Function 00h sets the mode (clearing the text screen and video memory), 0Fh
 // reports it (AL mode, AH columns, BH page), 02h places the cursor, 06h
 // scrolls a window up (AL = 0 blanks it) with the attribute in BH.  A
 // terminal can watch the text screen through a TextScreenObserver, so that
