@@ -98,16 +98,20 @@ int main(int argc, char** argv) {
   }
   std::fclose(src.file);
 
-  std::FILE* out = std::fopen(argv[2], "wb");
+  // Written under a temporary name and renamed over the output, so that an
+  // interrupted run never leaves a partial font that looks up to date.
+  std::string temp = std::string(argv[2]) + ".tmp";
+  std::FILE* out = std::fopen(temp.c_str(), "wb");
   if (!out) {
-    std::fprintf(stderr, "%s: cannot create\n", argv[2]);
+    std::fprintf(stderr, "%s: cannot create\n", temp.c_str());
     return 1;
   }
   bool ok = std::fwrite(font.data(), 1, font.size(), out) == font.size();
   ok = std::fclose(out) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), argv[2]) == 0;
   if (!ok) {
     std::fprintf(stderr, "%s: write failed\n", argv[2]);
-    std::remove(argv[2]);
+    std::remove(temp.c_str());
     return 1;
   }
   return 0;
