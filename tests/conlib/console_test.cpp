@@ -274,6 +274,15 @@ TEST_F(Console, InputLineEscapeAfterTypingErasesWhatWasTyped) {
   EXPECT_EQ(out.text(), "kept");
 }
 
+TEST_F(Console, InputLineTakesANegativeWidthAsNoField) {
+  std::string text = "old";
+  keys.push_text("ab");
+  keys.push({13});
+  EXPECT_EQ(input_line(text, -5), 0);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(out.text(), "");
+}
+
 TEST_F(Console, InputLineClampsAWidthAbove81) {
   std::string text;
   keys.push_text(std::string(90, 'q'));
