@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "fixer/fixer.h"
+#include "platform/files.h"
 
 // The display layer's words: zanhdr draws through the graphics library the
 // whole run.
@@ -11,4 +12,7 @@ int16_t tandy_backend = 0;
 int16_t text_scale_x = 0;
 int16_t text_scale_y = 0;
 
-int main(int argc, char** argv) { return zanhdr_main(argc, argv, std::getenv("ZANHDR_SCREENSHOT")); }
+int main(int argc, char** argv) {
+  guard_standard_streams();
+  return zanhdr_main(argc, argv, std::getenv("ZANHDR_SCREENSHOT"));
+}

@@ -77,6 +77,15 @@ bool file_exists(const char* name) {
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+void guard_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free descriptor, which is this one.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened != -1) ::close(opened);
+  }
+}
+
 // ---- InputFile ----------------------------------------------------------------
 
 InputFile::~InputFile() { close(); }

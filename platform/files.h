@@ -20,6 +20,11 @@ bool file_exists(const char* name);
 // thinned out, since each one overwrites the one before).
 bool output_is_terminal();
 
+// Opens /dev/null on any of the standard descriptors 0, 1 and 2 that the
+// program was started without, so that no data file can ever be given one of
+// them and receive the program's messages.  Called first thing in main().
+void guard_standard_streams();
+
 // A read-only stream over a whole file, read in records.
 class InputFile {
  public:

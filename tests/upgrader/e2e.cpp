@@ -82,6 +82,7 @@ RunResult run(const std::string& program, const std::string& dir,
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.stdout_closed) ::close(STDOUT_FILENO);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

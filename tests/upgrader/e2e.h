@@ -31,6 +31,7 @@ struct RunOptions {
   long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
   bool terminal = false;  // stdout a pseudo-terminal (which turns "\n" into "\r\n")
   bool capture_stderr = false;  // stderr into RunResult::err (else the test's own)
+  bool stdout_closed = false;  // started with no standard output at all
 };
 
 struct RunResult {

@@ -277,6 +277,18 @@ TEST(ZanupdTemporaryFile, ALeftoverIsStartedAfresh) {
   EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(100), e2e::snapshot(dir.path())), "");
 }
 
+// Started without standard output, the program's messages must never land
+// in a data file that was given the free descriptor.
+TEST(ZanupdStandardStreams, AClosedOutputNeverReachesAFile) {
+  e2e::TempDir dir;
+  fixture::write_all(dir.path(), fixture::classic(100));
+  e2e::RunOptions closed;
+  closed.stdout_closed = true;
+  const auto result = e2e::run(ZANUPD, dir.path(), {"!"}, closed);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(100), e2e::snapshot(dir.path())), "");
+}
+
 // When the temporary file cannot be created at all (here a directory is in
 // the way), the kit's message and status 0.
 TEST(ZanupdTemporaryFile, CannotBeCreated) {
