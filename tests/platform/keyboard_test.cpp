@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/keyboard.h"
+
+// terminfo's header defines many short macros; it comes last.
+#include <term.h>
 
 namespace {
 
@@ -198,6 +202,41 @@ TEST(TerminalKeys, Vt100Description) {
       {"kf1", "\x1bOP", {0, 59}},      {"kf5 on the keypad", "\x1bOt", {0, 63}},
       {"kcuu1", "\x1bOA", {0, 72}},
   });
+}
+
+// The keys of the terminal the tests run under, as its description has
+// them: each one gives the PC's codes at once.
+TEST(TerminalKeys, TheDescriptionOfTheTerminalInUse) {
+  const char* name = std::getenv("TERM");
+  int error = 0;
+  TERMINAL* previous = cur_term;
+  if (name == nullptr || *name == '\0' || setupterm(name, -1, &error) != 0) {
+    set_curterm(previous);
+    GTEST_SKIP() << "no terminal description in use";
+  }
+  struct Named {
+    const char* capability;
+    Codes codes;
+  };
+  const std::vector<Named> named{
+      {"kf1", {0, 59}},    {"kf2", {0, 60}},    {"kf3", {0, 61}},   {"kf4", {0, 62}},   {"kf5", {0, 63}},
+      {"kf6", {0, 64}},    {"kf7", {0, 65}},    {"kf8", {0, 66}},   {"kf9", {0, 67}},   {"kf10", {0, 68}},
+      {"kcuu1", {0, 72}},  {"kcud1", {0, 80}},  {"kcub1", {0, 75}}, {"kcuf1", {0, 77}}, {"khome", {0, 71}},
+      {"kend", {0, 79}},   {"kpp", {0, 73}},    {"knp", {0, 81}},   {"kich1", {0, 82}}, {"kdch1", {0, 83}},
+      {"kcbt", {0, 15}},   {"kbs", {8}},
+  };
+  std::vector<Recorded> recorded;
+  std::vector<std::string> sequences;
+  sequences.reserve(named.size());  // the recorded bytes point into them
+  for (const Named& n : named) {
+    char* value = tigetstr(const_cast<char*>(n.capability));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') continue;
+    sequences.emplace_back(value);
+    recorded.push_back({n.capability, sequences.back().c_str(), n.codes});
+  }
+  TERMINAL* ours = set_curterm(previous);
+  del_curterm(ours);
+  expect_keys(terminal_keys(name).keys, recorded);
 }
 
 TEST(TerminalKeys, UnknownOrNoTerminalGivesTheXtermSequences) {
