@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/files.h"
@@ -57,7 +59,22 @@ bool decode_png(std::span<const uint8_t> bytes, RgbImage& image) {
   return true;
 }
 
+namespace {
+
+// True when path names no file, or a file that starts as a PNG does.
+bool absent_or_png(const char* path) {
+  static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!file_exists(path)) return true;
+  InputFile file;
+  uint8_t start[sizeof signature] = {};
+  return file.open(path) && file.read(start) == sizeof start &&
+         std::equal(std::begin(start), std::end(start), std::begin(signature));
+}
+
+}  // namespace
+
 bool write_png(const char* path, const RgbImage& image) {
+  if (!absent_or_png(path)) return false;
   std::vector<uint8_t> bytes;
   if (!encode_png(image, bytes)) return false;
   ReplacementFile file;

@@ -39,7 +39,9 @@ bool encode_png(const RgbImage& image, std::vector<uint8_t>& out);
 bool decode_png(std::span<const uint8_t> bytes, RgbImage& image);
 
 // Writes a picture as a PNG file: a complete new file replaces the old one
-// only once it is safely written.  False on any failure.
+// only once it is safely written.  An existing file that is not a PNG is
+// never replaced (it may be one of an adventure's files, named by mistake).
+// False on any failure.
 bool write_png(const char* path, const RgbImage& image);
 // Reads a PNG file; false if it cannot be read or decoded.
 bool read_png(const char* path, RgbImage& image);

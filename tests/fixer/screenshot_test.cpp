@@ -99,4 +99,17 @@ TEST(ZanhdrScreenshot, ThatCannotBeWrittenLeavesTheRunAsItWas) {
   EXPECT_EQ(dir.read("XXOBJECT.VLO"), (Bytes{0x2E, 0, 0, 0, 0}));
 }
 
+// A screenshot named after one of the adventure's own files never replaces
+// it: the input files are never changed.
+TEST(ZanhdrScreenshot, NeverReplacesAFileThatIsNotAPicture) {
+  TempDir dir;
+  const Bytes original{'x', 'y', 'z'};
+  dir.write("VQBLOCKS.VLO", original);
+  dir.write("VQOBJECT.VLO", {});
+  const RunResult run =
+      run_zanhdr(dir.path(), {"-VLO"}, {.env = {"ZANHDR_SCREENSHOT=" + dir.file("VQBLOCKS.VLO")}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("VQBLOCKS.VLO"), original);
+}
+
 }  // namespace
