@@ -18,6 +18,7 @@
 #include "platform/png_image.h"
 #include "platform/screenshot.h"
 #include "platform/video_memory.h"
+#include "golden.h"
 
 namespace {
 
@@ -532,27 +533,6 @@ void draw_scene() {
   draw_text(4, 164, all.substr(48));
 }
 
-std::string reference_path(const std::string& name) {
-  return std::string(ZAN_SOURCE_DIR) + "/tests/display/golden/" + name + ".png";
-}
-
-// The screen as it is now equals the reference picture; a missing reference
-// is written (for a person to look at and commit) and the test fails; a
-// differing screen is saved beside the tests as NAME-ACTUAL.png.
-void expect_screen_matches(const std::string& name) {
-  RgbImage actual = screenshot();
-  RgbImage expected;
-  std::string reference = reference_path(name);
-  if (!read_png(reference.c_str(), expected)) {
-    EXPECT_TRUE(write_png(reference.c_str(), actual));
-    FAIL() << "no reference picture; wrote " << reference;
-  }
-  if (actual == expected) return;
-  std::string saved = std::string(ZAN_BUILD_DIR) + "/tests/" + name + "-ACTUAL.png";
-  write_png(saved.c_str(), actual);
-  FAIL() << "screen differs from " << reference << "; see " << saved;
-}
-
 }  // namespace golden
 
 class GoldenTest : public ::testing::Test {
@@ -570,14 +550,14 @@ TEST_F(GoldenTest, LabelsInTandyMode9) {
   tandy_backend = 1;
   EXPECT_EQ(display_set_mode(9), 9);
   golden::draw_scene();
-  golden::expect_screen_matches("font_mode9");
+  EXPECT_TRUE(matches_golden("font_mode9", screenshot()));
 }
 
 TEST_F(GoldenTest, LabelsInMode19) {
   tandy_backend = 0;
   ASSERT_NE(display_set_mode(19), 0);
   golden::draw_scene();
-  golden::expect_screen_matches("font_mode19");
+  EXPECT_TRUE(matches_golden("font_mode19", screenshot()));
 }
 
 }  // namespace
