@@ -27,7 +27,7 @@ function(zan_test name)
   endif()
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zan_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}"
     ZAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "conlib/conlib.h"
+#include "e2e.h"
 
 namespace {
 
@@ -108,22 +106,10 @@ TEST(CompareNocase, FoldsOnlyTheLettersAToZ) {
 
 class CopyFile : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zan-copy-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
-  static Bytes read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static void write(const std::string& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                             static_cast<std::streamsize>(b.size()));
-  }
-  std::string dir_;
+  std::string path(const char* name) const { return dir_.file(name); }
+  static Bytes read(const std::string& p) { return e2e::read_file(p); }
+  static void write(const std::string& p, const Bytes& b) { e2e::write_file(p, b); }
+  e2e::TempDir dir_;
 };
 
 TEST_F(CopyFile, CopiesEveryByteOverAnExistingFile) {

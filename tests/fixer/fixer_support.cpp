@@ -1,19 +1,6 @@
 #include "fixer_support.h"
 
 #include <cstring>
-#include <filesystem>
-
-bool TempDir::exists(const std::string& name) const {
-  std::error_code ignored;
-  return std::filesystem::symlink_status(file(name), ignored).type() !=
-         std::filesystem::file_type::not_found;
-}
-
-std::vector<std::string> TempDir::entries() const {
-  std::vector<std::string> names;
-  for (const auto& [name, contents] : e2e::snapshot(path())) names.push_back(name);
-  return names;
-}
 
 Bytes image_record(const TileGeometry& geometry, int8_t mark, const char* label, uint8_t seed) {
   Bytes record(static_cast<size_t>(geometry.record_size));

@@ -13,15 +13,7 @@ using e2e::Bytes;
 using e2e::RunOptions;
 using e2e::RunResult;
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir : public e2e::TempDir {
- public:
-  bool exists(const std::string& name) const;
-  Bytes read(const std::string& name) const { return e2e::read_file(file(name)); }
-  void write(const std::string& name, const Bytes& bytes) const { e2e::write_file(file(name), bytes); }
-  // The names of the directory's entries, sorted.
-  std::vector<std::string> entries() const;
-};
+using e2e::TempDir;
 
 // One ImageRecord of a mode: every byte derived from seed, the label text
 // (zero-ended) written over a patterned label field.

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "e2e.h"
 #include "platform/files.h"
 
 namespace {
@@ -18,20 +16,11 @@ using Bytes = std::vector<uint8_t>;
 
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zan-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
-  static Bytes read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static void write(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+  std::string path(const char* name) const { return dir_.file(name); }
+  static Bytes read(const std::string& p) { return e2e::read_file(p); }
+  static void write(const std::string& p, const std::string& s) { e2e::write_file(p, e2e::bytes_of(s)); }
   static bool exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-  std::string dir_;
+  e2e::TempDir dir_;
 };
 
 Bytes pattern(size_t n) {
@@ -126,7 +115,7 @@ TEST_F(Files, InputFileReadsRecordsAndRefusesDirectories) {
   EXPECT_EQ(in.read(record), 0u);
   EXPECT_FALSE(in.failed());
   EXPECT_FALSE(in.open(path("missing").c_str()));
-  EXPECT_FALSE(in.open(dir_.c_str()));
+  EXPECT_FALSE(in.open(dir_.path().c_str()));
   EXPECT_TRUE(file_exists(path("DATA").c_str()));
   EXPECT_FALSE(file_exists(path("missing").c_str()));
 }

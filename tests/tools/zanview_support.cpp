@@ -1,7 +1,6 @@
 #include "zanview_support.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include "platform/bytes.h"
 
@@ -37,11 +36,6 @@ GraphicsFileBuilder& GraphicsFileBuilder::records(int count, int8_t mark) {
 GraphicsFileBuilder& GraphicsFileBuilder::raw(const Bytes& more) {
   bytes_.insert(bytes_.end(), more.begin(), more.end());
   return *this;
-}
-
-bool TempDir::exists(const std::string& name) const {
-  std::error_code ignored;
-  return std::filesystem::exists(file(name), ignored);
 }
 
 RunResult run_zanview(const std::string& dir, const std::vector<std::string>& args) {

@@ -35,12 +35,7 @@ class GraphicsFileBuilder {
   Bytes bytes_;
 };
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir : public e2e::TempDir {
- public:
-  bool exists(const std::string& name) const;
-  void write(const std::string& name, const Bytes& bytes) const { e2e::write_file(file(name), bytes); }
-};
+using e2e::TempDir;
 
 using e2e::RunResult;
 

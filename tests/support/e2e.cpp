@@ -32,6 +32,21 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
+bool TempDir::exists(const std::string& name) const {
+  std::error_code ignored;
+  return fs::symlink_status(file(name), ignored).type() != fs::file_type::not_found;
+}
+
+Bytes TempDir::read(const std::string& name) const { return read_file(file(name)); }
+
+void TempDir::write(const std::string& name, const Bytes& bytes) const { write_file(file(name), bytes); }
+
+std::vector<std::string> TempDir::entries() const {
+  std::vector<std::string> names;
+  for (const auto& [name, contents] : snapshot(path_)) names.push_back(name);
+  return names;
+}
+
 RunResult run(const std::string& program, const std::string& dir,
               const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<char*> argv;

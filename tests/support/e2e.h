@@ -21,6 +21,12 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // An entry of that name, whatever it is (a dangling link included).
+  bool exists(const std::string& name) const;
+  std::vector<uint8_t> read(const std::string& name) const;  // empty when missing
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  // The names of the directory's entries, sorted.
+  std::vector<std::string> entries() const;
 
  private:
   std::string path_;
