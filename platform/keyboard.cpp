@@ -230,10 +230,9 @@ TerminalKeys terminal_keys(const char* name) {
     return result;
   }
   std::string backspace = capability("kbs");
-  if (!backspace.empty() && backspace != "\x7f") {
-    result.keys.erase("\x7f");
-    result.keys[backspace] = std::string(1, '\b');
-  }
+  // The description's Backspace, and DEL besides: most terminal programs
+  // send DEL for the Backspace key whatever the description says.
+  if (!backspace.empty() && backspace != "\x7f") result.keys[backspace] = std::string(1, '\b');
   add_terminfo_keys(result.keys);
   result.keypad_on = capability("smkx");
   result.keypad_off = capability("rmkx");

@@ -198,7 +198,7 @@ TEST(TerminalKeys, LinuxConsoleDescription) {
 TEST(TerminalKeys, Vt100Description) {
   TerminalKeys vt100 = terminal_keys("vt100");
   expect_keys(vt100.keys, {
-      {"kbs", "\b", {8}},              {"DEL is not its Backspace", "\x7f", {127}},
+      {"kbs", "\b", {8}},              {"DEL is Backspace too", "\x7f", {8}},
       {"kf1", "\x1bOP", {0, 59}},      {"kf5 on the keypad", "\x1bOt", {0, 63}},
       {"kcuu1", "\x1bOA", {0, 72}},
   });
