@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "platform/video_memory.h"
+#include "platform/machine/video_memory.h"
 #include "upgrader/records.h"
 #include "upgrader/upgrader.h"
 

@@ -2,7 +2,7 @@
 
 # zan_library(NAME DIR [LIBS ...]): a static library of every .cpp in DIR
 # except main.cpp; DIR's parent is on the include path, so sources include
-# "platform/bytes.h", "display/display.h" and so on.
+# "platform/host/files.h", "display/display.h" and so on.
 function(zan_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

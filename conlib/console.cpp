@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "conlib/conlib.h"
-#include "platform/clock.h"
-#include "platform/console_io.h"
-#include "platform/keyboard.h"
-#include "platform/video_bios.h"
+#include "platform/host/clock.h"
+#include "platform/machine/console_io.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/machine/video_bios.h"
 
 namespace {
 

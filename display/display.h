@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics_library.h"  // VideoInfo
+#include "platform/machine/graphics_library.h"  // VideoInfo
 
 // ---- Words the host program defines -------------------------------------
 extern int16_t tandy_backend;  // 0: graphics library; other: Tandy driver

@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "display/display.h"
-#include "platform/bytes.h"
-#include "platform/files.h"
+#include "platform/bytes/bytes.h"
+#include "platform/host/files.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // while the host's tandy_backend is 0, to the Tandy driver otherwise.  Also
 // the Tandy back end's mode handling through the video BIOS.
 #include "display/display.h"
-#include "platform/video_bios.h"
+#include "platform/machine/video_bios.h"
 
 const BiosModeRow bios_mode_table[11] = {
     {40, 25, 2},   {40, 25, 16},  {80, 25, 2},   {80, 25, 16},  {320, 200, 4},  {320, 200, 4},

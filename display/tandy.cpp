@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "display/display.h"
-#include "platform/video_memory.h"
+#include "platform/machine/video_memory.h"
 
 int16_t tandy_colour = 7;
 int16_t tandy_colours = 0;

@@ -11,8 +11,8 @@
 
 #include "display/display.h"
 #include "fixer/fixer.h"
-#include "platform/bytes.h"
-#include "platform/files.h"
+#include "platform/bytes/bytes.h"
+#include "platform/host/files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "display/display.h"
 #include "fixer/fixer.h"
-#include "platform/screenshot.h"
+#include "platform/picture/screenshot.h"
 
 TileGeometry tile_geometry{};
 std::span<uint8_t> record_buffer;

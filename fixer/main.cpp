@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fixer/fixer.h"
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 // The display layer's words: zanhdr draws through the graphics library the
 // whole run.

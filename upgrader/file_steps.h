@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 #include "upgrader/upgrader.h"
 
 // Reads one whole record of `name`; otherwise prints why and returns false.

@@ -1,7 +1,7 @@
 // ZANUPD: brings the adventure in the current directory up to format 1.30.
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 #include "upgrader/upgrader.h"
 
 int main(int argc, char** argv) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/bytes.h"
+#include "platform/bytes/bytes.h"
 
 namespace adventure {
 

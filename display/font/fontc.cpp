@@ -13,7 +13,7 @@
 #include <string>
 
 #include "display/display.h"
-#include "platform/bytes.h"
+#include "platform/bytes/bytes.h"
 
 namespace {
 

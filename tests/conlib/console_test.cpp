@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "conlib/conlib.h"
-#include "platform/clock.h"
-#include "platform/console_io.h"
-#include "platform/keyboard.h"
-#include "platform/standin_bios.h"
-#include "platform/video_bios.h"
+#include "platform/host/clock.h"
+#include "platform/machine/console_io.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_bios.h"
 
 namespace {
 

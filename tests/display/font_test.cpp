@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "display/display.h"
-#include "platform/png_image.h"
-#include "platform/screenshot.h"
-#include "platform/video_memory.h"
+#include "platform/picture/png_image.h"
+#include "platform/picture/screenshot.h"
+#include "platform/machine/video_memory.h"
 #include "golden.h"
 
 namespace {

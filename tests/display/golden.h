@@ -9,6 +9,6 @@
 
 #include <string>
 
-#include "platform/png_image.h"
+#include "platform/picture/png_image.h"
 
 ::testing::AssertionResult matches_golden(const std::string& name, const RgbImage& picture);

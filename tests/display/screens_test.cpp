@@ -7,9 +7,9 @@
 
 #include "display/display.h"
 #include "golden.h"
-#include "platform/screenshot.h"
-#include "platform/software_adapter.h"
-#include "platform/standin_bios.h"
+#include "platform/picture/screenshot.h"
+#include "platform/machine/software_adapter.h"
+#include "platform/machine/standin_bios.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "display/display.h"
-#include "platform/standin_bios.h"
-#include "platform/video_bios.h"
-#include "platform/video_memory.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_bios.h"
+#include "platform/machine/video_memory.h"
 
 namespace {
 

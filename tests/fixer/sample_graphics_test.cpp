@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixer_support.h"
-#include "platform/bytes.h"
+#include "platform/bytes/bytes.h"
 
 namespace {
 

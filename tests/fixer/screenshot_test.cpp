@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fixer_support.h"
-#include "platform/png_image.h"
+#include "platform/picture/png_image.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "e2e.h"
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 namespace {
 

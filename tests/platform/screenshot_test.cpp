@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "platform/screenshot.h"
-#include "platform/software_adapter.h"
-#include "platform/standin_bios.h"
-#include "platform/text_cells.h"
-#include "platform/video_memory.h"
+#include "platform/picture/screenshot.h"
+#include "platform/machine/software_adapter.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/picture/text_cells.h"
+#include "platform/machine/video_memory.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/software_adapter.h"
-#include "platform/standin_bios.h"
+#include "platform/machine/software_adapter.h"
+#include "platform/machine/standin_bios.h"
 
 namespace {
 

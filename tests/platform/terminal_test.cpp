@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/console_io.h"
-#include "platform/standin_bios.h"
-#include "platform/terminal.h"
+#include "platform/machine/console_io.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

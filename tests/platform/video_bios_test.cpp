@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/standin_bios.h"
-#include "platform/video_memory.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_memory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/bytes.h"
+#include "platform/bytes/bytes.h"
 
 namespace zanview_test {
 

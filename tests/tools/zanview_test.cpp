@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixer/graphics_format.h"
-#include "platform/png_image.h"
-#include "platform/software_adapter.h"
+#include "platform/picture/png_image.h"
+#include "platform/machine/software_adapter.h"
 #include "tools/zanview/sheet_layout.h"
 #include "zanview_support.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "conlib/conlib.h"
-#include "platform/console_io.h"
-#include "platform/terminal.h"
+#include "platform/machine/console_io.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "conlib/conlib.h"
-#include "platform/files.h"
+#include "platform/host/files.h"
 #include "sample.h"
 #include "upgrader/records.h"
 #include "upgrader/upgrader.h"

@@ -18,9 +18,9 @@
 
 #include "display/display.h"
 #include "fixer/graphics_format.h"
-#include "platform/bytes.h"
-#include "platform/files.h"
-#include "platform/software_adapter.h"
+#include "platform/bytes/bytes.h"
+#include "platform/host/files.h"
+#include "platform/machine/software_adapter.h"
 #include "sample.h"
 
 // The display layer's words: the samples are drawn through the graphics

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 // `zansample adventure DIR [options]`: the data files of an adventure.
 int sample_adventure_main(int argc, char** argv);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/display.h"
-#include "platform/files.h"
-#include "platform/program_path.h"
+#include "platform/host/files.h"
+#include "platform/host/program_path.h"
 #include "view.h"
 
 // The display layer's words: the sheets are drawn through the graphics

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/bytes.h"
-#include "platform/files.h"
+#include "platform/bytes/bytes.h"
+#include "platform/host/files.h"
 #include "view.h"
 
 namespace {

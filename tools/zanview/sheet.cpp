@@ -3,9 +3,9 @@
 #include <array>
 
 #include "display/display.h"
-#include "platform/bytes.h"
-#include "platform/graphics_library.h"
-#include "platform/software_adapter.h"
+#include "platform/bytes/bytes.h"
+#include "platform/machine/graphics_library.h"
+#include "platform/machine/software_adapter.h"
 #include "sheet_layout.h"
 #include "view.h"
 

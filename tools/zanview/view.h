@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixer/graphics_format.h"
-#include "platform/png_image.h"
+#include "platform/picture/png_image.h"
 
 enum class FileForm { headerless, headered };
 // From the file's name: VQOBJECT / XXOBJECT, VQBLOCKS / XXBLOCKS; any other

@@ -1,4 +1,4 @@
-#include "platform/video_memory.h"
+#include "platform/machine/video_memory.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // File services over POSIX descriptors and buffered streams.
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/png_image.h"
+#include "platform/picture/png_image.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 namespace {
 

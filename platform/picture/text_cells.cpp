@@ -1,4 +1,4 @@
-#include "platform/text_cells.h"
+#include "platform/picture/text_cells.h"
 
 #include <array>
 

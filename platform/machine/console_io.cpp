@@ -1,9 +1,9 @@
-#include "platform/console_io.h"
+#include "platform/machine/console_io.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/standin_bios.h"
+#include "platform/machine/standin_bios.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/graphics_library.h"
+#include "platform/machine/graphics_library.h"
 
 constexpr int16_t ADAPTER_TEXT_MODE = 3;
 

@@ -6,7 +6,7 @@
 // cells.  Any other mode shows a black 320 x 200 screen.
 #pragma once
 
-#include "platform/png_image.h"
+#include "platform/picture/png_image.h"
 
 RgbImage screenshot();
 

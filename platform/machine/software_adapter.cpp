@@ -1,10 +1,10 @@
-#include "platform/software_adapter.h"
+#include "platform/machine/software_adapter.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/bytes.h"
-#include "platform/standin_bios.h"
+#include "platform/bytes/bytes.h"
+#include "platform/machine/standin_bios.h"
 
 namespace {
 

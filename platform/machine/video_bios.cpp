@@ -1,6 +1,6 @@
-#include "platform/video_bios.h"
+#include "platform/machine/video_bios.h"
 
-#include "platform/standin_bios.h"
+#include "platform/machine/standin_bios.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/standin_bios.h"
+#include "platform/machine/standin_bios.h"
 
 #include <algorithm>
 
-#include "platform/video_memory.h"
+#include "platform/machine/video_memory.h"
 
 namespace {
 

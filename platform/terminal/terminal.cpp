@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 namespace {
 

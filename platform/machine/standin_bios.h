@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/video_bios.h"
+#include "platform/machine/video_bios.h"
 
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_io.h"
-#include "platform/standin_bios.h"
+#include "platform/machine/console_io.h"
+#include "platform/machine/standin_bios.h"
 
 class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
  public:
