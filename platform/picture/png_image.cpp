@@ -1,60 +1,71 @@
+// PNG through Debian's stb image headers, the same codec on every system,
+// so that a picture decodes to the same pixels everywhere.  Their
+// implementation is compiled here once, PNG alone.
 #include "platform/picture/png_image.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "platform/host/files.h"
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_NO_FAILURE_STRINGS
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 namespace {
 
 constexpr const char* TEMP_SUFFIX = ".zan-new";
 
+void append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
 }  // namespace
 
 bool encode_png(const RgbImage& image, std::vector<uint8_t>& out) {
-  if (image.width <= 0 || image.height <= 0 || image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
+  if (image.width <= 0 || image.height <= 0 || image.width > PNG_MAX_SIDE || image.height > PNG_MAX_SIDE ||
+      image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
     return false;
   }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
+  std::vector<uint8_t> bytes;
+  if (stbi_write_png_to_func(append, &bytes, image.width, image.height, 3, image.rgb.data(), image.width * 3) == 0) {
     return false;
   }
-  out.resize(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return false;
-  }
-  out.resize(size);
+  out = std::move(bytes);
   return true;
 }
 
+// Any colour type and depth comes out as 8-bit RGB: alpha is dropped and
+// 16-bit samples keep their high byte.
 bool decode_png(std::span<const uint8_t> bytes, RgbImage& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-    png_image_free(&png);
-    return false;
-  }
-  if (png.width == 0 || png.height == 0 || png.width > PNG_MAX_SIDE || png.height > PNG_MAX_SIDE) {
-    png_image_free(&png);
-    return false;
-  }
-  png.format = PNG_FORMAT_RGB;
-  RgbImage decoded(static_cast<int>(png.width), static_cast<int>(png.height));
-  if (decoded.rgb.size() != PNG_IMAGE_SIZE(png) ||
-      !png_image_finish_read(&png, nullptr, decoded.rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return false;
-  }
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  const int length = static_cast<int>(bytes.size());
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  // The size first, so that a huge picture is turned down before anything
+  // is allocated for it.
+  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) return false;
+  if (width <= 0 || height <= 0 || width > PNG_MAX_SIDE || height > PNG_MAX_SIDE) return false;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 3);
+  if (pixels == nullptr) return false;
+  RgbImage decoded(width, height);
+  std::copy(pixels, pixels + decoded.rgb.size(), decoded.rgb.begin());
+  stbi_image_free(pixels);
   image = std::move(decoded);
   return true;
 }
