@@ -35,6 +35,19 @@ TEST(ScrambleBuffer, TwiceWithTheSameCountRestores) {
   EXPECT_EQ(text, plain);
 }
 
+// The scramble constant is part of every stored TEXT.DTA: a line of 61 bytes
+// is XORed with 96h, so this line must always be stored as these bytes.
+TEST(ScrambleBuffer, AStoredTextLineHasTheseBytes) {
+  Bytes line = bytes_of("A dark hall.");
+  line.resize(60, ' ');
+  line.push_back(0);
+  Bytes stored = {0xD7, 0xB6, 0xF2, 0xF7, 0xE4, 0xFD, 0xB6, 0xFE, 0xF7, 0xFA, 0xFA, 0xB8};
+  stored.resize(60, 0xB6);
+  stored.push_back(0x96);
+  scramble_buffer(line, 61);
+  EXPECT_EQ(line, stored);
+}
+
 TEST(ScrambleBuffer, CountsOfZeroOrBelowChangeNothing) {
   for (int16_t count : {int16_t{0}, int16_t{-1}, int16_t{-300}}) {
     Bytes b = bytes_of("unchanged");

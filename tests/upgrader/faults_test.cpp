@@ -7,7 +7,6 @@
 
 #include "e2e.h"
 #include "fixture.h"
-#include "upgrader/records.h"
 
 using e2e::Bytes;
 using e2e::Snapshot;
@@ -127,7 +126,7 @@ TEST(ZanupdFullDisk, TheDefaultParametersAreWrittenSafelyToo) {
   EXPECT_EQ(again.status, 0);
   EXPECT_TRUE(ends_with(again.out, "Updated statistics file.               \n")) << again.out;
   EXPECT_EQ(e2e::snapshot(dir.path()).at("PARAMS.DTA"),
-            Bytes(adventure::default_params.begin(), adventure::default_params.end()));
+            fixture::default_params());
 }
 
 // The stamp is the only write of this run; when it cannot be written the

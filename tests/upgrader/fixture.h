@@ -1,5 +1,6 @@
 // Small adventures built in memory for the upgrader's tests, with what a
-// correct upgrade makes of them written out by hand.
+// correct upgrade makes of them written out by hand.  Every offset and size
+// is the format's own, written out here: nothing comes from the upgrader.
 #pragma once
 
 #include <string>
@@ -18,6 +19,8 @@ Bytes object(uint8_t type_code, uint8_t kind, uint8_t in_use, uint8_t seed);
 Bytes counted(int32_t count, const Bytes& body = {});
 // A PARAMS.DTA of `version`, its other bytes a pattern.
 Bytes params(int32_t version);
+// The PARAMS.DTA of an adventure that had none: 1.30 and the kit's ten values.
+Bytes default_params();
 // A WORLD.IDX of worlds with these object counts.
 Bytes world_index(const std::vector<int16_t>& object_counts);
 // A TEXT.DTA of `count` 4-line records of pattern bytes.
@@ -33,6 +36,10 @@ Snapshot classic(int version);
 Snapshot classic_upgraded(int version);
 // The output of `zanupd !` on classic(version).
 std::string classic_output(int version);
+
+// What the upgrade to 1.30 makes of any adventure's files, by the rules of
+// the format (for one without PARAMS.DTA: of 1.00).
+Snapshot upgraded_by_hand(Snapshot files);
 
 std::string banner();
 std::string warning();

@@ -1,5 +1,8 @@
 // The per-record conversions of the upgrade steps, and the default
-// parameter record.
+// parameter record.  Sizes and offsets are the formats' own, written out:
+// an ObjectRecord is 39 bytes (type code at 20, in use at 25, kind at 28), a
+// PlayerRecord 944 (86 bytes of statistics, six slots, sixteen entries from
+// 320), a TextLine 61.
 #include <gtest/gtest.h>
 
 #include "conlib/conlib.h"
@@ -10,6 +13,10 @@ using namespace adventure;
 using e2e::Bytes;
 
 namespace {
+
+constexpr size_t KIND_AT = 28;
+constexpr size_t SLOT_AT[6] = {86, 125, 164, 203, 242, 281};
+size_t entry_at(size_t i) { return 320 + 39 * i; }
 
 TEST(FoldObjectKind, KeepsKindsFoldsSignsAndTurnsTheRestToFood) {
   const std::vector<std::pair<int16_t, int16_t>> cases = {
@@ -25,26 +32,26 @@ TEST(ConvertWorldObject, SetsOnlyTheKind) {
     SCOPED_TRACE(type);
     Bytes object = fixture::object(type, 99, 1, 7);
     Bytes expected = object;
-    expected[ObjectRecord::kind] = kind;
-    convert_world_object(std::span<uint8_t, ObjectRecord::size>(object.data(), object.size()));
+    expected[KIND_AT] = kind;
+    convert_world_object(std::span<uint8_t, 39>(object.data(), 39));
     EXPECT_EQ(object, expected);  // a world object's type code 24 stays 24
   }
 }
 
 Bytes player_with(const std::vector<Bytes>& slots, const std::vector<Bytes>& entries) {
-  Bytes player(PlayerRecord::size);
-  for (size_t i = 0; i < PlayerRecord::statistics_size; ++i) player[i] = static_cast<uint8_t>(i + 1);
+  Bytes player(944);
+  for (size_t i = 0; i < 86; ++i) player[i] = static_cast<uint8_t>(i + 1);
   for (size_t s = 0; s < slots.size(); ++s) {
-    std::copy(slots[s].begin(), slots[s].end(), player.begin() + PlayerRecord::slot(s));
+    std::copy(slots[s].begin(), slots[s].end(), player.begin() + static_cast<long>(SLOT_AT[s]));
   }
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::copy(entries[i].begin(), entries[i].end(), player.begin() + PlayerRecord::entry(i));
+    std::copy(entries[i].begin(), entries[i].end(), player.begin() + static_cast<long>(entry_at(i)));
   }
   return player;
 }
 
 void convert(Bytes& player) {
-  convert_player_record(std::span<uint8_t, PlayerRecord::size>(player.data(), player.size()));
+  convert_player_record(std::span<uint8_t, 944>(player.data(), 944));
 }
 
 TEST(ConvertPlayerRecord, OccupiedSlotsGetTheirSlotKindEmptyOnesStayAsRead) {
@@ -60,7 +67,7 @@ TEST(ConvertPlayerRecord, OccupiedSlotsGetTheirSlotKindEmptyOnesStayAsRead) {
   convert(entries_only);
   Bytes expected = entries_only;
   for (size_t s = 0; s < after.size(); ++s) {
-    std::copy(after[s].begin(), after[s].end(), expected.begin() + PlayerRecord::slot(s));
+    std::copy(after[s].begin(), after[s].end(), expected.begin() + static_cast<long>(SLOT_AT[s]));
   }
   EXPECT_EQ(player, expected);
 }
@@ -86,31 +93,25 @@ TEST(ConvertPlayerRecord, InventoryCode24Becomes128AndEveryEntryGetsItsKind) {
   EXPECT_EQ(player, player_with({}, after));
 }
 
-TEST(TextRecords, TemplateLinesAreScrambledBlanksAndOldLinesMoveAcrossByteForByte) {
-  TextRecord::Bytes record;
+TEST(TextRecords, TemplateLinesAreStoredBlanksAndOldLinesMoveAcrossByteForByte) {
+  // A blank line stored: 60 spaces and the zero, each XORed with 96h.
+  Bytes blank(61, 0x20 ^ 0x96);
+  blank.back() = 0x96;
+  std::array<uint8_t, 976> record;
   build_text_template(record);
-  for (size_t line = 0; line < TextRecord::lines; ++line) {
-    Bytes text(record.begin() + line * TextLine::size, record.begin() + (line + 1) * TextLine::size);
-    EXPECT_NE(text[0], ' ');  // stored scrambled
-    scramble_buffer(text, 61);
-    Bytes blank(60, ' ');
-    blank.push_back(0);
-    EXPECT_EQ(text, blank) << line;
+  for (size_t line = 0; line < 16; ++line) {
+    EXPECT_EQ(Bytes(record.begin() + 61 * line, record.begin() + 61 * (line + 1)), blank) << line;
   }
-  OldTextRecord::Bytes old_record;
+  std::array<uint8_t, 244> old_record;
   for (size_t i = 0; i < old_record.size(); ++i) old_record[i] = static_cast<uint8_t>(i * 7);
-  const TextRecord::Bytes template_record = record;
+  const auto template_record = record;
   widen_text_record(old_record, record);
   EXPECT_TRUE(std::equal(old_record.begin(), old_record.end(), record.begin()));
-  EXPECT_TRUE(std::equal(record.begin() + OldTextRecord::size, record.end(),
-                         template_record.begin() + OldTextRecord::size));
+  EXPECT_TRUE(std::equal(record.begin() + 244, record.end(), template_record.begin() + 244));
 }
 
 TEST(DefaultParams, AreVersion130AndTheTenValues) {
-  Bytes expected(510, 0);
-  const uint8_t head[] = {130, 0, 0, 0, 12, 0, 30, 0, 24, 0, 60, 0, 10, 0, 253, 0, 7, 0, 20, 0, 7, 0, 18, 0};
-  std::copy(std::begin(head), std::end(head), expected.begin());
-  EXPECT_EQ(Bytes(default_params.begin(), default_params.end()), expected);
+  EXPECT_EQ(Bytes(default_params.begin(), default_params.end()), fixture::default_params());
 }
 
 TEST(WorldObjectName, HasThreeDigits) {

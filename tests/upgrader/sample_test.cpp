@@ -4,11 +4,9 @@
 
 #include <set>
 
-#include "conlib/conlib.h"
 #include "e2e.h"
-#include "upgrader/records.h"
+#include "platform/bytes/bytes.h"
 
-using namespace adventure;
 using e2e::Bytes;
 using e2e::Snapshot;
 
@@ -65,33 +63,31 @@ TEST(ZansampleAdventure, LooksLikeARealAdventure) {
 
   std::set<int> types;
   const Bytes& objects = old.at("WORLDO.000");
-  for (size_t at = 0; at < objects.size(); at += ObjectRecord::size) {
-    types.insert(objects[at + ObjectRecord::type_code]);
-  }
+  // An ObjectRecord is 39 bytes: its type code at 20, in use at 25.
+  for (size_t at = 0; at < objects.size(); at += 39) types.insert(objects[at + 20]);
   for (int t : {0, 5, 19, 20, 21, 22, 23, 24, 128}) EXPECT_TRUE(types.count(t)) << t;
 
   auto count_players = [](const Bytes& players, auto predicate) {
     int n = 0;
-    for (size_t p = 4; p < players.size(); p += PlayerRecord::size) {
-      for (size_t i = 0; i < PlayerRecord::inventory_entries + PlayerRecord::equipment_slots; ++i) {
-        const size_t at = p + PlayerRecord::equipment + i * ObjectRecord::size;
-        n += predicate(i < PlayerRecord::equipment_slots, &players[at]) ? 1 : 0;
-      }
+    // 944 bytes a record: six slots from 86, then sixteen entries.
+    for (size_t p = 4; p < players.size(); p += 944) {
+      for (size_t i = 0; i < 6 + 16; ++i) n += predicate(i < 6, &players[p + 86 + i * 39]) ? 1 : 0;
     }
     return n;
   };
   const Bytes& players = old.at("PLAYERS.DTA");
-  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return slot && o[ObjectRecord::in_use]; }), 0);
-  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return slot && !o[ObjectRecord::in_use]; }), 0);
-  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return !slot && o[ObjectRecord::type_code] == 24; }), 0);
+  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return slot && o[25]; }), 0);
+  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return slot && !o[25]; }), 0);
+  EXPECT_GT(count_players(players, [](bool slot, const uint8_t* o) { return !slot && o[20] == 24; }), 0);
   EXPECT_EQ(count_players(current.at("PLAYERS.DTA"),
-                          [](bool slot, const uint8_t* o) { return !slot && o[ObjectRecord::type_code] == 24; }),
+                          [](bool slot, const uint8_t* o) { return !slot && o[20] == 24; }),
             0);
 
-  // Text lines unscramble to words, spaces and the closing zero byte.
+  // Text lines unscramble (XOR 96h, for 61 bytes) to words, spaces and the
+  // closing zero byte.
   const Bytes& text = old.at("TEXT.DTA");
   Bytes line(text.begin() + 4, text.begin() + 4 + 61);
-  scramble_buffer(line, 61);
+  for (uint8_t& b : line) b ^= 0x96;
   EXPECT_EQ(line[60], 0);
   EXPECT_TRUE(line[0] >= 'A' && line[0] <= 'Z');
   for (size_t i = 0; i < 60; ++i) EXPECT_TRUE(line[i] == ' ' || line[i] == '.' || std::isalpha(line[i])) << i;

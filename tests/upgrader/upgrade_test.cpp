@@ -4,7 +4,6 @@
 
 #include "e2e.h"
 #include "fixture.h"
-#include "upgrader/records.h"
 
 using e2e::Snapshot;
 
@@ -14,7 +13,7 @@ const std::string ZANUPD = ZAN_BUILD_DIR "/zanupd";
 const std::string ZANSAMPLE = ZAN_BUILD_DIR "/zansample";
 
 Snapshot with_params(Snapshot files, int32_t version) {
-  files[adventure::PARAMS_FILE] = fixture::params(version);
+  files["PARAMS.DTA"] = fixture::params(version);
   return files;
 }
 
@@ -33,7 +32,7 @@ std::vector<PathCase> early_ends() {
   using namespace fixture;
   const Snapshot old = classic(100);
   Snapshot no_index = old;
-  no_index.erase(adventure::WORLD_INDEX_FILE);
+  no_index.erase("WORLD.IDX");
   const Snapshot current = with_params(old, 130);
   const Snapshot newer = with_params(old, 131);
   const Snapshot zero = with_params(old, 0);
@@ -114,7 +113,7 @@ TEST(Zanupd, OldAdventureWithoutTextOrStatistics) {
   const Snapshot after = e2e::snapshot(dir.path());
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after.at("PARAMS.DTA"),
-            e2e::Bytes(adventure::default_params.begin(), adventure::default_params.end()));
+            fixture::default_params());
 }
 
 TEST(Zanupd, EmptyCountsGiveHeadersAlone) {
@@ -133,9 +132,10 @@ TEST(Zanupd, EmptyCountsGiveHeadersAlone) {
   EXPECT_EQ(after.at("PARAMS.DTA"), fixture::params(130));
 }
 
-// The sample generator's 1.30 adventure is what the upgrade makes of its
-// older ones with the same seed (PARAMS.DTA apart, for 1.00).
-TEST(Zanupd, UpgradesSampleAdventuresToTheCurrentSample) {
+// Sample adventures of every older kind come out as the format's rules make
+// them (worked out here, not by the upgrader's functions), and as the
+// generator's 1.30 sample of the same seed (PARAMS.DTA apart, for 1.00).
+TEST(Zanupd, UpgradesSampleAdventuresByTheFormatsRules) {
   e2e::TempDir base;
   const std::vector<std::string> size = {"--worlds", "6", "--objects", "300", "--empty", "4",
                                          "--players", "9", "--texts", "40", "--seed", "7",
@@ -151,14 +151,13 @@ TEST(Zanupd, UpgradesSampleAdventuresToTheCurrentSample) {
   for (const char* version : {"100", "101", "117"}) {
     SCOPED_TRACE(version);
     const std::string dir = make(std::string("from") + version, version);
+    const Snapshot expected = fixture::upgraded_by_hand(e2e::snapshot(dir));
     const auto result = e2e::run(ZANUPD, dir, {"!"});
     EXPECT_EQ(result.status, 0);
-    Snapshot expected = current;
-    if (std::string(version) == "100") {
-      expected["PARAMS.DTA"] =
-          e2e::Bytes(adventure::default_params.begin(), adventure::default_params.end());
-    }
     EXPECT_EQ(e2e::describe_difference(expected, e2e::snapshot(dir)), "");
+    Snapshot sample = current;
+    if (std::string(version) == "100") sample["PARAMS.DTA"] = fixture::default_params();
+    EXPECT_EQ(e2e::describe_difference(expected, sample), "");
   }
 }
 
