@@ -6,7 +6,7 @@
 #include "conlib/conlib.h"
 #include "platform/host/clock.h"
 #include "platform/machine/console_io.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/video_bios.h"
 
 namespace {

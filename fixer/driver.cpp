@@ -7,7 +7,6 @@
 
 #include "display/display.h"
 #include "fixer/fixer.h"
-#include "platform/picture/screenshot.h"
 
 TileGeometry tile_geometry{};
 std::span<uint8_t> record_buffer;
@@ -17,6 +16,7 @@ namespace {
 std::unique_ptr<uint8_t[]> record_storage;
 VideoInfo video_info{};
 const char* screenshot_file = nullptr;  // taken once, at the first reset
+ScreenshotWriter screenshot_writer = nullptr;
 
 // The divisors that turn the screen's size into the size of one image.
 constexpr double WIDTH_DIVISOR_1 = 9.75;
@@ -44,7 +44,7 @@ void restore_display() {
   if (screenshot_file != nullptr) {
     // The screen as the last image left it.  Not part of the run's report:
     // a failure goes to the error stream.
-    if (!write_screenshot(screenshot_file)) {
+    if (!screenshot_writer(screenshot_file)) {
       std::fprintf(stderr, "zanhdr: can't write the screenshot %s\n", screenshot_file);
     }
     screenshot_file = nullptr;
@@ -110,8 +110,10 @@ ProgramEnd fix_graphics(int16_t mode_index) {
   return convert_graphics_file(object_input_names[mode_index], object_output_names[mode_index], 1);
 }
 
-int zanhdr_main(int argc, char** argv, const char* screenshot_path) {
-  screenshot_file = screenshot_path != nullptr && screenshot_path[0] != 0 ? screenshot_path : nullptr;
+int zanhdr_main(int argc, char** argv, const char* screenshot_path, ScreenshotWriter write_screenshot) {
+  const bool asked = screenshot_path != nullptr && screenshot_path[0] != 0 && write_screenshot != nullptr;
+  screenshot_file = asked ? screenshot_path : nullptr;
+  screenshot_writer = write_screenshot;
   if (argc != 2) {
     print_usage();
     return 0;

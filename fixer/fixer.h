@@ -13,11 +13,15 @@
 // exit status (the message printed, the display back in its starting mode).
 using ProgramEnd = std::optional<int>;
 
+// Writes a picture of the screen as a PNG file; false on any failure.
+using ScreenshotWriter = bool (*)(const char* path);
+
 // The whole run: argc and argv as main() has them.  With screenshot_path
-// set, the screen as the last image left it is written there as a PNG just
-// before the display goes back to its starting mode.  Returns the exit
+// set, write_screenshot writes the screen as the last image left it there
+// just before the display goes back to its starting mode.  Returns the exit
 // status.
-int zanhdr_main(int argc, char** argv, const char* screenshot_path);
+int zanhdr_main(int argc, char** argv, const char* screenshot_path,
+                ScreenshotWriter write_screenshot = nullptr);
 
 // The eight lines that say how to call zanhdr.
 void print_usage();

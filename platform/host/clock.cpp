@@ -1,5 +1,7 @@
 #include "platform/host/clock.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -15,25 +17,20 @@ class SystemClock : public Clock {
 
 Clock* installed = nullptr;
 
-// Adds with the wrap-around of 32-bit arithmetic.
-int32_t add_wrapping(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 }  // namespace
 
+Clock& system_clock() {
+  static SystemClock clock;
+  return clock;
+}
+
 Clock& calendar_clock() {
-  static SystemClock system_clock;
-  return installed != nullptr ? *installed : system_clock;
+  if (installed == nullptr) {
+    // A program's main() installs every service it uses.
+    std::fprintf(stderr, "zanthar: no clock was installed\n");
+    std::abort();
+  }
+  return *installed;
 }
 
 void install_clock(Clock* clock) { installed = clock; }
-
-int32_t SteppingClock::now_seconds() {
-  int32_t shown = now_;
-  ++reads_;
-  if (reads_per_second_ > 0 && reads_ % reads_per_second_ == 0) now_ = add_wrapping(now_, 1);
-  return shown;
-}
-
-void SteppingClock::advance(int32_t seconds) { now_ = add_wrapping(now_, seconds); }

@@ -2,38 +2,26 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
-#include "platform/machine/standin_bios.h"
+#include "platform/machine/missing_service.h"
 
 namespace {
-
-class StandardOutput : public ConsoleOutput {
- public:
-  void put(uint8_t c) override { std::fputc(c, stdout); }
-  // Errors on standard output are not the writer's concern: the console
-  // routines report nothing.
-  void flush() override { std::fflush(stdout); }
-};
 
 ConsoleOutput* installed = nullptr;
 
 }  // namespace
 
 ConsoleOutput& console_output() {
-  static StandardOutput standard_output;
-  return installed != nullptr ? *installed : standard_output;
+  if (installed == nullptr) missing_service("console output");
+  return *installed;
 }
 
 void install_console_output(ConsoleOutput* output) { installed = output; }
 
 void console_write(std::string_view text) {
   ConsoleOutput& output = console_output();
-  StandInBios& screen = standin_bios();
-  for (char c : text) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    output.put(byte);
-    screen.write_char(byte);
-  }
+  for (char c : text) output.put(static_cast<uint8_t>(c));
   output.flush();
 }
 
@@ -53,20 +41,4 @@ void console_printf(const char* format, ...) {
     console_write(text);
   }
   va_end(again);
-}
-
-void RecordedOutput::flush() {
-  writes_.push_back(pending_);
-  pending_.clear();
-}
-
-std::string RecordedOutput::text() const {
-  std::string all;
-  for (const std::string& write : writes_) all += write;
-  return all + pending_;
-}
-
-void RecordedOutput::clear() {
-  writes_.clear();
-  pending_.clear();
 }

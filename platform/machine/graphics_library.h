@@ -1,8 +1,8 @@
 // The general graphics library for the PC display adapters.
 //
-// The kit's display layer asks one operation of it for each of its own.  The
-// library in force is the software adapter (platform/software_adapter.h)
-// unless a test installs another, such as a recording fake.
+// The kit's display layer asks one operation of it for each of its own.  A
+// program that draws installs the software adapter (software_adapter.h) in
+// main(); tests install others, such as a recording fake.
 #pragma once
 
 #include <cstdint>
@@ -42,16 +42,17 @@ class GraphicsLibrary {
   virtual void put_image(int16_t x, int16_t y, std::span<const uint8_t> buffer, int16_t action) = 0;
 };
 
-// The library in force: the software adapter unless another was installed.
+// The library installed; none installed is a mistake of the program.
 // Inline, since every pixel drawn asks for it: one load and a test, where a
 // call per pixel would cost as much as the drawing itself.
 namespace graphics_library_detail {
-extern GraphicsLibrary* installed;  // nullptr: none yet
-GraphicsLibrary& fallback();        // installs the software adapter
+extern GraphicsLibrary* installed;  // nullptr: none
+[[noreturn]] void missing();
 }  // namespace graphics_library_detail
 inline GraphicsLibrary& graphics_library() {
   GraphicsLibrary* installed = graphics_library_detail::installed;
-  return installed != nullptr ? *installed : graphics_library_detail::fallback();
+  if (installed == nullptr) [[unlikely]] graphics_library_detail::missing();
+  return *installed;
 }
-// Installs a library (a test's fake); nullptr puts the software adapter back.
+// Installs a library; nullptr leaves none.
 void install_graphics_library(GraphicsLibrary* library);

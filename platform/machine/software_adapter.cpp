@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/bytes/bytes.h"
-#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_bios.h"
 
 namespace {
 
@@ -112,7 +112,11 @@ const AdapterMode* adapter_mode(int16_t mode) {
 std::span<const AdapterMode> adapter_modes() { return MODES; }
 
 SoftwareAdapter::SoftwareAdapter() : pixels_(MAX_PIXELS) {
-  const AdapterMode* found = adapter_mode(standin_bios().mode());
+  // The mode the machine is in when the adapter starts, as the BIOS reports it.
+  BiosRegs regs;
+  regs.set_ah(VIDEO_GET_MODE);
+  video_bios().int10h(regs);
+  const AdapterMode* found = adapter_mode(regs.al());
   start_mode_ = found != nullptr ? found : adapter_mode(ADAPTER_TEXT_MODE);
   mode_ = start_mode_;
   enter(*mode_);
@@ -132,8 +136,9 @@ int16_t SoftwareAdapter::set_video_mode(int16_t mode) {
   if (m == nullptr) return 0;
   enter(*m);
   BiosRegs regs;
+  regs.set_ah(VIDEO_SET_MODE);
   regs.set_al(static_cast<uint8_t>(m->number));
-  standin_bios().int10h(regs);
+  video_bios().int10h(regs);
   return m->text_rows;
 }
 
@@ -202,13 +207,13 @@ void SoftwareAdapter::clear_screen(int16_t /*area*/) {
   }
   // A text screen is cleared through the BIOS: blank it, cursor home.
   BiosRegs regs;
-  regs.set_ah(0x06);
+  regs.set_ah(VIDEO_SCROLL_UP);
   regs.bx = 0x0700;
   regs.dx = static_cast<uint16_t>(((TEXT_ROWS - 1) << 8) | (TEXT_COLUMNS - 1));
-  standin_bios().int10h(regs);
+  video_bios().int10h(regs);
   regs = BiosRegs{};
-  regs.set_ah(0x02);
-  standin_bios().int10h(regs);
+  regs.set_ah(VIDEO_SET_CURSOR);
+  video_bios().int10h(regs);
 }
 
 int32_t SoftwareAdapter::image_size(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -285,12 +290,3 @@ SoftwareAdapter& software_adapter() {
   static SoftwareAdapter adapter;
   return adapter;
 }
-
-GraphicsLibrary* graphics_library_detail::installed = nullptr;
-
-GraphicsLibrary& graphics_library_detail::fallback() {
-  installed = &software_adapter();
-  return *installed;
-}
-
-void install_graphics_library(GraphicsLibrary* library) { graphics_library_detail::installed = library; }

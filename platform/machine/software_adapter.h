@@ -3,8 +3,9 @@
 //
 // Modes: 3 (text, 80 x 25), 4 (320 x 200, 4 colours), 6 (640 x 200, 2),
 // 13 (320 x 200, 16), 14 (640 x 200, 16), 18 (640 x 480, 16) and 19
-// (320 x 200, 256).  A mode set tells the BIOS stand-in the new mode, so that
-// the screenshot knows which screen is visible.
+// (320 x 200, 256).  A mode set tells the BIOS installed the new mode, so
+// that the screenshot knows which screen is visible; the adapter starts in
+// the mode the BIOS reports when it is made.
 //
 // Choices of this adapter:
 // - Set colour keeps the colour's low bits, as many as the mode has colours
@@ -88,5 +89,5 @@ class SoftwareAdapter : public GraphicsLibrary {
   std::vector<uint8_t> pixels_;
 };
 
-// The adapter that graphics_library() gives when nothing else is installed.
+// The machine's adapter, which a program that draws installs in main().
 SoftwareAdapter& software_adapter();

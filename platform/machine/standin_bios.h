@@ -11,10 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/machine/console_io.h"
 #include "platform/machine/video_bios.h"
-
-constexpr int TEXT_COLUMNS = 80;
-constexpr int TEXT_ROWS = 25;
 
 struct TextCell {
   uint8_t character = ' ';
@@ -58,5 +56,23 @@ class StandInBios : public VideoBios {
   TextScreenObserver* observer_ = nullptr;
 };
 
-// The stand-in that video_bios() gives when nothing else is installed.
+// The machine's stand-in, which a program installs in main().
 StandInBios& standin_bios();
+
+// Console output onto the stand-in's text screen: every byte goes to the
+// output behind it (a terminal, a test's recorder) and then lands on the
+// screen at the cursor, so that the cursor follows the text as the BIOS's
+// does.
+class TextScreenOutput : public ConsoleOutput {
+ public:
+  TextScreenOutput(StandInBios& screen, ConsoleOutput& behind) : screen_(screen), behind_(behind) {}
+  void put(uint8_t c) override {
+    behind_.put(c);
+    screen_.write_char(c);
+  }
+  void flush() override { behind_.flush(); }
+
+ private:
+  StandInBios& screen_;
+  ConsoleOutput& behind_;
+};

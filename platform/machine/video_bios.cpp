@@ -1,6 +1,6 @@
 #include "platform/machine/video_bios.h"
 
-#include "platform/machine/standin_bios.h"
+#include "platform/machine/missing_service.h"
 
 namespace {
 
@@ -8,6 +8,9 @@ VideoBios* installed_bios = nullptr;
 
 }  // namespace
 
-VideoBios& video_bios() { return installed_bios != nullptr ? *installed_bios : standin_bios(); }
+VideoBios& video_bios() {
+  if (installed_bios == nullptr) missing_service("video BIOS");
+  return *installed_bios;
+}
 
 void install_video_bios(VideoBios* bios) { installed_bios = bios; }

@@ -1,12 +1,17 @@
 // The PC video BIOS service, interrupt 10h, as the kit's programs call it.
 //
-// Only the display layer and the console library call it.  The machine's
-// own BIOS is not on these machines: the stand-in installed by default keeps
-// the active video mode and an 80 x 25 text screen of characters and
-// attributes in memory.  Tests install a recording double.
+// Only the display layer, the console library and the software adapter call
+// it.  The machine's own BIOS is not on these machines: a program's main()
+// installs the stand-in (standin_bios.h), which keeps the active video mode
+// and an 80 x 25 text screen of characters and attributes in memory.  Tests
+// install a recording double.
 #pragma once
 
 #include <cstdint>
+
+// The text screen of mode 3.
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
 
 // Function numbers (AH) of the calls the kit makes.
 constexpr uint8_t VIDEO_SET_MODE = 0x00;
@@ -39,9 +44,9 @@ class VideoBios {
   virtual void int10h(BiosRegs& regs) = 0;
 };
 
-// The BIOS in force: the stand-in unless something else was installed.
+// The BIOS installed; none installed is a mistake of the program.
 VideoBios& video_bios();
-// Installs a BIOS (a test's double); nullptr puts the stand-in back.
+// Installs a BIOS; nullptr leaves none.
 void install_video_bios(VideoBios* bios);
 
 inline void bios_int10h(BiosRegs& regs) { video_bios().int10h(regs); }

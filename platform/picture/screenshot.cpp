@@ -1,9 +1,7 @@
 #include "platform/picture/screenshot.h"
 
-#include "platform/machine/software_adapter.h"
-#include "platform/machine/standin_bios.h"
-#include "platform/picture/text_cells.h"
 #include "platform/machine/video_memory.h"
+#include "platform/picture/text_cells.h"
 
 namespace {
 
@@ -15,8 +13,7 @@ const std::array<uint32_t, 256>& sixteen_colours() { return *adapter_mode(ADAPTE
 
 }  // namespace
 
-RgbImage render_adapter_screen() {
-  const SoftwareAdapter& adapter = software_adapter();
+RgbImage render_adapter_screen(const SoftwareAdapter& adapter) {
   const AdapterMode& mode = adapter.mode();
   RgbImage image(mode.width, mode.height);
   std::span<const uint8_t> pixels = adapter.framebuffer();
@@ -27,9 +24,8 @@ RgbImage render_adapter_screen() {
   return image;
 }
 
-RgbImage render_tandy_screen() {
+RgbImage render_tandy_screen(std::span<const uint8_t, VIDEO_MEMORY_SIZE> memory) {
   RgbImage image(TANDY_WIDTH, TANDY_HEIGHT);
-  std::span<const uint8_t> memory = video_memory();
   const auto& palette = sixteen_colours();
   for (int y = 0; y < TANDY_HEIGHT; ++y) {
     const size_t row = tandy_row_offset(y);
@@ -41,9 +37,8 @@ RgbImage render_tandy_screen() {
   return image;
 }
 
-RgbImage render_text_screen() {
+RgbImage render_text_screen(const StandInBios& bios) {
   RgbImage image(TEXT_COLUMNS * TEXT_CELL_WIDTH, TEXT_ROWS * TEXT_CELL_HEIGHT);
-  const StandInBios& bios = standin_bios();
   const auto& palette = sixteen_colours();
   for (int row = 0; row < TEXT_ROWS; ++row) {
     for (int column = 0; column < TEXT_COLUMNS; ++column) {
@@ -62,13 +57,15 @@ RgbImage render_text_screen() {
   return image;
 }
 
-RgbImage screenshot() {
-  int mode = standin_bios().mode();
-  const AdapterMode& active = software_adapter().mode();
-  if (active.graphics && active.number == mode) return render_adapter_screen();
-  if (mode == TANDY_MODE) return render_tandy_screen();
-  if (is_text_mode(mode)) return render_text_screen();
+RgbImage screenshot(const MachineScreens& screens) {
+  int mode = screens.bios.mode();
+  const AdapterMode& active = screens.adapter.mode();
+  if (active.graphics && active.number == mode) return render_adapter_screen(screens.adapter);
+  if (mode == TANDY_MODE) return render_tandy_screen(screens.video_memory);
+  if (is_text_mode(mode)) return render_text_screen(screens.bios);
   return RgbImage(TANDY_WIDTH, TANDY_HEIGHT);
 }
 
-bool write_screenshot(const char* path) { return write_png(path, screenshot()); }
+bool write_screenshot(const char* path, const MachineScreens& screens) {
+  return write_png(path, screenshot(screens));
+}

@@ -6,14 +6,27 @@
 // cells.  Any other mode shows a black 320 x 200 screen.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
+#include "platform/machine/software_adapter.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_memory.h"
 #include "platform/picture/png_image.h"
 
-RgbImage screenshot();
+// The machine's screens, as the program that takes the picture has them.
+struct MachineScreens {
+  const StandInBios& bios;
+  const SoftwareAdapter& adapter;
+  std::span<const uint8_t, VIDEO_MEMORY_SIZE> video_memory;
+};
+
+RgbImage screenshot(const MachineScreens& screens);
 
 // The three screens on their own.
-RgbImage render_adapter_screen();   // the adapter's mode with its palette
-RgbImage render_tandy_screen();     // mode 9: 320 x 200, 16 colours
-RgbImage render_text_screen();      // 640 x 200
+RgbImage render_adapter_screen(const SoftwareAdapter& adapter);  // the adapter's mode with its palette
+RgbImage render_tandy_screen(std::span<const uint8_t, VIDEO_MEMORY_SIZE> video_memory);  // mode 9: 320 x 200, 16 colours
+RgbImage render_text_screen(const StandInBios& bios);  // 640 x 200
 
 // Writes screenshot() as a PNG file; false on any failure.
-bool write_screenshot(const char* path);
+bool write_screenshot(const char* path, const MachineScreens& screens);

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ void TerminalScreen::window_scrolled(int top, int left, int bottom, int right, i
 
 // ---- The session ----------------------------------------------------------------
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   std::fflush(stdout);
   TerminalKeys keys = terminal_keys(std::getenv("TERM"));
@@ -274,14 +274,15 @@ TerminalSession::TerminalSession() {
   std::string end = keys.keypad_off + std::string(END);
   bool unicode = locale_is_utf8();
   if (unicode) add_pc_characters(keys.keys);
-  StandInBios& bios = standin_bios();
+  StandInBios& bios = bios_;
   bios.reset();
   if (!begin_raw_mode(STDIN_FILENO, STDOUT_FILENO, start, end)) return;
   keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys), ESCAPE_WAIT_MS, unicode);
   screen_ = std::make_unique<TerminalScreen>(
       bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }, unicode);
   bios.set_observer(screen_.get());
-  install_console_output(screen_.get());
+  output_ = std::make_unique<TextScreenOutput>(bios, *screen_);
+  install_console_output(output_.get());
   install_keyboard(keyboard_.get());
   active_ = true;
 }
@@ -290,6 +291,6 @@ TerminalSession::~TerminalSession() {
   if (!active_) return;
   install_keyboard(nullptr);
   install_console_output(nullptr);
-  standin_bios().set_observer(nullptr);
+  bios_.set_observer(nullptr);
   restore_terminal();
 }

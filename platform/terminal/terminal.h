@@ -67,9 +67,11 @@ class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
 
 class TerminalSession {
  public:
-  // Takes over the terminal on standard input and output; does nothing when
-  // either is not a terminal (see active()).
-  TerminalSession();
+  // Takes over the terminal on standard input and output, showing the
+  // stand-in's text screen there, and installs the terminal's keyboard and
+  // console output until the session ends; does nothing when either is not
+  // a terminal (see active()).
+  explicit TerminalSession(StandInBios& screen);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -78,6 +80,8 @@ class TerminalSession {
 
  private:
   bool active_ = false;
+  StandInBios& bios_;
   std::unique_ptr<class TerminalKeyboard> keyboard_;
   std::unique_ptr<TerminalScreen> screen_;
+  std::unique_ptr<TextScreenOutput> output_;
 };

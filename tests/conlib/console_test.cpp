@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "conlib/conlib.h"
+#include "doubles.h"
 #include "platform/host/clock.h"
 #include "platform/machine/console_io.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/machine/video_bios.h"
 
@@ -34,7 +35,7 @@ class Console : public ::testing::Test {
     standin_bios().reset();
     install_video_bios(&bios);
     install_keyboard(&keys);
-    install_console_output(&out);
+    install_console_output(&screen);
     install_clock(&clock);
   }
   void TearDown() override {
@@ -56,6 +57,7 @@ class Console : public ::testing::Test {
   RecordingBios bios;
   KeyQueue keys;
   RecordedOutput out;
+  TextScreenOutput screen{standin_bios(), out};
   SteppingClock clock{1000, 1};
 };
 

@@ -17,6 +17,7 @@
 #include "display/display.h"
 #include "platform/picture/png_image.h"
 #include "platform/picture/screenshot.h"
+#include "screens.h"
 #include "platform/machine/video_memory.h"
 #include "golden.h"
 
@@ -537,9 +538,13 @@ void draw_scene() {
 
 class GoldenTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(load_font_from(kit_font_path().c_str()), 1); }
+  void SetUp() override {
+    install_machine();
+    ASSERT_EQ(load_font_from(kit_font_path().c_str()), 1);
+  }
   void TearDown() override {
     display_set_mode(-1);
+    uninstall_machine();
     tandy_backend = 0;
     text_scale_x = 0;
     text_scale_y = 0;
@@ -550,14 +555,14 @@ TEST_F(GoldenTest, LabelsInTandyMode9) {
   tandy_backend = 1;
   EXPECT_EQ(display_set_mode(9), 9);
   golden::draw_scene();
-  EXPECT_TRUE(matches_golden("font_mode9", screenshot()));
+  EXPECT_TRUE(matches_golden("font_mode9", machine_screenshot()));
 }
 
 TEST_F(GoldenTest, LabelsInMode19) {
   tandy_backend = 0;
   ASSERT_NE(display_set_mode(19), 0);
   golden::draw_scene();
-  EXPECT_TRUE(matches_golden("font_mode19", screenshot()));
+  EXPECT_TRUE(matches_golden("font_mode19", machine_screenshot()));
 }
 
 }  // namespace

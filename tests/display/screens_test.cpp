@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "golden.h"
 #include "platform/picture/screenshot.h"
+#include "screens.h"
 #include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
 
@@ -17,12 +18,14 @@ class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tandy_backend = 0;
-    install_graphics_library(nullptr);
-    install_video_bios(nullptr);
+    install_machine();
     standin_bios().reset();
     software_adapter().reset();
   }
-  void TearDown() override { tandy_backend = 0; }
+  void TearDown() override {
+    tandy_backend = 0;
+    uninstall_machine();
+  }
 };
 
 // The same scene in whatever back end is active: a grid of colours, frames
@@ -51,20 +54,20 @@ void draw_scene(int16_t colours) {
 TEST_F(ScreensTest, LibraryBackEndInMode19) {
   display_set_mode(19);
   draw_scene(256);
-  EXPECT_TRUE(matches_golden("library-mode19", screenshot()));
+  EXPECT_TRUE(matches_golden("library-mode19", machine_screenshot()));
 }
 
 TEST_F(ScreensTest, LibraryBackEndInMode4) {
   display_set_mode(4);
   draw_scene(4);
-  EXPECT_TRUE(matches_golden("library-mode4", screenshot()));
+  EXPECT_TRUE(matches_golden("library-mode4", machine_screenshot()));
 }
 
 TEST_F(ScreensTest, TandyBackEndInMode9) {
   tandy_backend = 1;
   display_set_mode(9);
   draw_scene(16);
-  EXPECT_TRUE(matches_golden("tandy-mode9", screenshot()));
+  EXPECT_TRUE(matches_golden("tandy-mode9", machine_screenshot()));
 }
 
 TEST_F(ScreensTest, TextScreen) {
@@ -91,7 +94,7 @@ TEST_F(ScreensTest, TextScreen) {
   regs.dx = (12 << 8) | 40;
   bios_int10h(regs);
   write_at(11, 4, "Yellow on blue");
-  EXPECT_TRUE(matches_golden("text-screen", screenshot()));
+  EXPECT_TRUE(matches_golden("text-screen", machine_screenshot()));
 }
 
 }  // namespace

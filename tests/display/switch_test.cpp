@@ -177,7 +177,7 @@ TEST_F(SwitchTest, TandyImageSizeIsOneBytePerPixelAndTwo) {
 
 TEST_F(SwitchTest, TandyDrawingGoesToVideoMemory) {
   tandy_backend = 1;
-  install_video_bios(nullptr);
+  install_video_bios(&standin_bios());
   display_set_mode(9);
   display_set_colour(5);
   EXPECT_EQ(tandy_colour, 5);
@@ -195,7 +195,7 @@ TEST_F(SwitchTest, TandyDrawingGoesToVideoMemory) {
 
 TEST_F(SwitchTest, TandyPutImageCopyTakesTheByteWisePath) {
   tandy_backend = 1;
-  install_video_bios(nullptr);
+  install_video_bios(&standin_bios());
   display_set_mode(9);
   const std::array<uint8_t, 4> image = {1, 2, 1, 2};
   // The byte-wise copy leaves the last pair byte as the colour; the

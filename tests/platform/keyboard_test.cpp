@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 // terminfo's header defines many short macros; it comes last.
 #include <term.h>

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/picture/screenshot.h"
+#include "screens.h"
 #include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/picture/text_cells.h"
@@ -17,15 +18,17 @@ namespace {
 class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_graphics_library(nullptr);
-    install_video_bios(nullptr);
+    install_machine();
     standin_bios().reset();
     software_adapter().reset();
     std::string pattern = (std::filesystem::temp_directory_path() / "zan-shot-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    uninstall_machine();
+    std::filesystem::remove_all(dir);
+  }
   std::string path(const char* name) const { return (dir / name).string(); }
   std::filesystem::path dir;
 };
@@ -107,7 +110,7 @@ TEST_F(ScreenshotTest, AdapterModesShowTheFramebufferInTheirPalette) {
   adapter.set_video_mode(19);
   adapter.set_colour(40);
   adapter.set_pixel(319, 199);
-  RgbImage shot = screenshot();
+  RgbImage shot = machine_screenshot();
   ASSERT_EQ(shot.width, 320);
   ASSERT_EQ(shot.height, 200);
   EXPECT_EQ(shot.pixel(319, 199), 0xFF0000u);
@@ -115,9 +118,9 @@ TEST_F(ScreenshotTest, AdapterModesShowTheFramebufferInTheirPalette) {
   adapter.set_video_mode(4);
   adapter.set_colour(2);
   adapter.set_pixel(1, 2);
-  EXPECT_EQ(screenshot().pixel(1, 2), 0xFF55FFu);
+  EXPECT_EQ(machine_screenshot().pixel(1, 2), 0xFF55FFu);
   adapter.set_video_mode(18);
-  EXPECT_EQ(screenshot().height, 480);
+  EXPECT_EQ(machine_screenshot().height, 480);
 }
 
 TEST_F(ScreenshotTest, ModeNineShowsVideoMemoryInItsBanks) {
@@ -127,7 +130,7 @@ TEST_F(ScreenshotTest, ModeNineShowsVideoMemoryInItsBanks) {
   video_memory()[0x2000] = 0x4C;  // pixels (0, 1) and (1, 1)
   video_memory()[0x00A0] = 0x90;  // pixel (0, 4)
   video_memory()[0x7F3F] = 0x0E;  // pixel (319, 199)
-  RgbImage shot = screenshot();
+  RgbImage shot = machine_screenshot();
   ASSERT_EQ(shot.width, 320);
   ASSERT_EQ(shot.height, 200);
   EXPECT_EQ(shot.pixel(0, 1), 0xAA0000u);
@@ -145,7 +148,7 @@ TEST_F(ScreenshotTest, TextModesShowTheTextScreenInCells) {
   regs.cx = 0x0001;
   regs.dx = 0x0001;
   bios_int10h(regs);
-  RgbImage shot = screenshot();
+  RgbImage shot = machine_screenshot();
   ASSERT_EQ(shot.width, 640);
   ASSERT_EQ(shot.height, 200);
   // The 'A' keeps the attribute 07h: grey on black.
@@ -164,7 +167,7 @@ TEST_F(ScreenshotTest, OtherModesShowABlackScreen) {
   BiosRegs regs;
   regs.set_al(10);
   bios_int10h(regs);
-  RgbImage shot = screenshot();
+  RgbImage shot = machine_screenshot();
   EXPECT_EQ(shot, RgbImage(320, 200));
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/machine/software_adapter.h"
+#include "machine.h"
 #include "platform/machine/standin_bios.h"
 
 namespace {
@@ -10,11 +11,12 @@ namespace {
 class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_graphics_library(nullptr);
+    install_machine();
     standin_bios().reset();
     software_adapter().reset();
   }
-  SoftwareAdapter& adapter = software_adapter();
+  void TearDown() override { uninstall_machine(); }
+  SoftwareAdapter& adapter = installed_adapter();
 
   std::vector<uint8_t> get(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     std::vector<uint8_t> image(static_cast<size_t>(adapter.image_size(x1, y1, x2, y2)));
@@ -235,8 +237,9 @@ TEST_F(AdapterTest, PalettesAreThePcDefaults) {
   EXPECT_EQ(vga[255], 0x000000u);
 }
 
-TEST_F(AdapterTest, TheAdapterIsTheLibraryUnlessAnotherIsInstalled) {
-  EXPECT_EQ(&graphics_library(), &adapter);
+TEST(GraphicsLibraryDeathTest, NoneInstalledIsTheProgramsMistake) {
+  install_graphics_library(nullptr);
+  EXPECT_DEATH(graphics_library(), "no graphics library was installed");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "doubles.h"
 #include "platform/machine/console_io.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/terminal/terminal.h"
@@ -98,7 +99,8 @@ TEST(TerminalColours, PcAttributesAsTerminalColours) {
 
 TEST(ConsoleOutput, EveryWriteLandsOnTheStandInAndIsFlushed) {
   RecordedOutput out;
-  install_console_output(&out);
+  TextScreenOutput screen(standin_bios(), out);
+  install_console_output(&screen);
   standin_bios().reset();
   console_write("ab");
   console_write_char('c');

@@ -45,11 +45,14 @@ std::string row_text(int row, int from, int count) {
 class VideoBiosTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_video_bios(nullptr);
+    install_video_bios(&standin_bios());
     standin_bios().set_observer(nullptr);
     standin_bios().reset();
   }
-  void TearDown() override { standin_bios().set_observer(nullptr); }
+  void TearDown() override {
+    standin_bios().set_observer(nullptr);
+    install_video_bios(nullptr);
+  }
 };
 
 TEST_F(VideoBiosTest, SetModeIsWhatGetModeReports) {
@@ -143,10 +146,14 @@ TEST_F(VideoBiosTest, AnInstalledBiosTakesTheCalls) {
   } recorder;
   install_video_bios(&recorder);
   call(0x00, 9);
-  install_video_bios(nullptr);
+  install_video_bios(&standin_bios());
   EXPECT_EQ(recorder.calls, std::vector<uint16_t>{0x0009});
   EXPECT_EQ(standin_bios().mode(), 3);
-  EXPECT_EQ(&video_bios(), &standin_bios());
+}
+
+TEST(VideoBiosDeathTest, NoneInstalledIsTheProgramsMistake) {
+  install_video_bios(nullptr);
+  EXPECT_DEATH(video_bios(), "no video BIOS was installed");
 }
 
 }  // namespace

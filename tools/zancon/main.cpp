@@ -7,7 +7,10 @@
 #include <string>
 
 #include "conlib/conlib.h"
+#include "platform/host/clock.h"
 #include "platform/machine/console_io.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_bios.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -128,7 +131,12 @@ int main(int argc, char** argv) {
                 "yes/no question, a line input field and a pause.\n");
     return help ? 0 : 2;
   }
-  TerminalSession session;
+  // The machine the routines run on: the stand-in BIOS and the system's
+  // clock; the session shows the stand-in's text screen on the terminal and
+  // brings the keyboard and the console output.
+  install_video_bios(&standin_bios());
+  install_clock(&system_clock());
+  TerminalSession session(standin_bios());
   if (!session.active()) {
     std::printf("zancon: standard input and output must be a terminal; nothing to show\n");
     return 1;

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/machine/software_adapter.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_bios.h"
 #include "sample.h"
 
 static void usage() {
@@ -17,7 +20,13 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   if (std::strcmp(argv[1], "adventure") == 0) return sample_adventure_main(argc - 1, argv + 1);
-  if (std::strcmp(argv[1], "graphics") == 0) return sample_graphics_main(argc - 1, argv + 1);
+  if (std::strcmp(argv[1], "graphics") == 0) {
+    // The samples' images are drawn on the machine's software adapter, which
+    // tells the stand-in BIOS its modes.
+    install_video_bios(&standin_bios());
+    install_graphics_library(&software_adapter());
+    return sample_graphics_main(argc - 1, argv + 1);
+  }
   std::fprintf(stderr, "zansample: unknown command '%s'\n", argv[1]);
   usage();
   return 2;

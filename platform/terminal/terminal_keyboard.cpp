@@ -1,4 +1,4 @@
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
+#include <string_view>
 
 // terminfo's header defines many short macros; it comes last.
 #include <term.h>
@@ -170,10 +170,6 @@ void add_terminfo_keys(KeyMap& map) {
   }
 }
 
-// ---- The keyboard in force ------------------------------------------------------
-
-Keyboard* installed = nullptr;
-
 }  // namespace
 
 KeyMap xterm_key_map() {
@@ -239,19 +235,6 @@ TerminalKeys terminal_keys(const char* name) {
   TERMINAL* ours = set_curterm(previous);
   del_curterm(ours);
   return result;
-}
-
-// ---- The queue ------------------------------------------------------------------
-
-uint8_t KeyQueue::read_raw() {
-  if (codes_.empty()) throw std::logic_error("the key queue is empty: the routine waits for a key the test never gave");
-  uint8_t code = codes_.front();
-  codes_.pop_front();
-  return code;
-}
-
-void KeyQueue::push_text(std::string_view text) {
-  for (char c : text) codes_.push_back(static_cast<uint8_t>(c));
 }
 
 // ---- The decoder ----------------------------------------------------------------
@@ -371,11 +354,3 @@ bool TerminalKeyboard::key_waiting() {
   }
   return true;
 }
-
-Keyboard& keyboard() {
-  if (installed != nullptr) return *installed;
-  static TerminalKeyboard standard_input(STDIN_FILENO, terminal_keys(std::getenv("TERM")).keys);
-  return standard_input;
-}
-
-void install_keyboard(Keyboard* keyboard) { installed = keyboard; }

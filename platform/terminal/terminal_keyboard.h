@@ -1,52 +1,15 @@
-// The keyboard as the kit's programs read it: raw character codes, one at a
-// time, without echo, where an extended key (a function key, a cursor key,
-// an Alt combination) arrives as 0 and then its PC scan code.
-//
-// On these machines the keys come from a terminal as byte sequences; the
-// terminal keyboard decodes them into the PC's codes, with the terminal's
-// own description from terminfo where it has one and the common xterm
-// sequences besides.  Tests install a queue of codes instead.
+// The PC keyboard on a terminal: the keys come as byte sequences, which the
+// terminal keyboard decodes into the PC's codes, with the terminal's own
+// description from terminfo where it has one and the common xterm sequences
+// besides.
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <initializer_list>
 #include <map>
 #include <string>
-#include <string_view>
 
-class Keyboard {
- public:
-  virtual ~Keyboard() = default;
-  // One raw code, waiting until one comes.
-  virtual uint8_t read_raw() = 0;
-  // Whether a code is waiting to be read.
-  virtual bool key_waiting() = 0;
-};
-
-// The keyboard in force: the terminal on standard input unless something
-// else was installed.
-Keyboard& keyboard();
-// Installs a keyboard (a test's double); nullptr puts the default back.
-void install_keyboard(Keyboard* keyboard);
-
-// A keyboard for tests: a queue of raw codes.  Reading from an empty queue
-// is a mistake of the test and throws std::logic_error rather than waiting
-// for ever.
-class KeyQueue : public Keyboard {
- public:
-  uint8_t read_raw() override;
-  bool key_waiting() override { return !codes_.empty(); }
-
-  void push(std::initializer_list<uint8_t> codes) { codes_.insert(codes_.end(), codes); }
-  void push_text(std::string_view text);
-  // An extended key: 0, then its scan code.
-  void push_extended(uint8_t scan_code) { push({0, scan_code}); }
-  size_t left() const { return codes_.size(); }
-
- private:
-  std::deque<uint8_t> codes_;
-};
+#include "platform/machine/keyboard.h"
 
 // Terminal byte sequences and the raw codes each one stands for (one code
 // for a character, 0 and the scan code for an extended key).
