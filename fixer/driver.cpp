@@ -2,11 +2,13 @@
 // two conversions.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "display/display.h"
 #include "fixer/fixer.h"
+#include "platform/host/directory_lock.h"
 
 TileGeometry tile_geometry{};
 std::span<uint8_t> record_buffer;
@@ -37,6 +39,7 @@ constexpr const char* usage_lines[] = {
 
 // Upper case for a to z only; every other byte stays as it is.
 char fold_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 
 }  // namespace
 
@@ -123,6 +126,8 @@ int zanhdr_main(int argc, char** argv, const char* screenshot_path, ScreenshotWr
     print_usage();
     return 0;
   }
+  DirectoryLock lock;
+  if (!hold_current_directory(lock)) return 1;
   if (ProgramEnd end = fix_graphics(mode_index)) return *end;
   restore_display();
   return 0;

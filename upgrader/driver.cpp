@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/directory_lock.h"
 #include "upgrader/file_steps.h"
 
 using namespace adventure;
@@ -116,6 +117,7 @@ StepResult refused() {
   return StepResult::fail;
 }
 
+
 }  // namespace
 
 StepResult check_adventure(int16_t version) {
@@ -145,10 +147,14 @@ int stamp_version() {
 int run_upgrader(int argc, char** argv) {
   std::printf("ZANUPD - Adventure data upgrader.  (c) The makers of ZANTHAR\n");
   std::printf("ZANTHAR Version 1.30\n\n");
+  const bool confirmed = argc == 2 && argv[1][0] == '!';
+  // A confirmed run holds the directory from before it reads the version to
+  // its end, so that no second run works on the same files.
+  DirectoryLock lock;
+  if (confirmed && !hold_current_directory(lock)) return 1;
   const int16_t version = detect_version();
   if (version == 0) return 0;
   if (version < 0) return exit_status(refused());
-  const bool confirmed = argc == 2 && argv[1][0] == '!';
   if (!confirmed) {
     std::printf("WARNING: THIS PROGRAM WILL OVERWRITE THE ADVENTURE ON THE CURRENT\n");
     std::printf("         DIRECTORY.  YOU SHOULD MAKE A BACKUP COPY BEFORE YOU RUN\n");

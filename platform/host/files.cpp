@@ -62,12 +62,17 @@ void sync_directory(const std::string& name) {
 }  // namespace
 
 void file_change_point() {
-  static long remaining = [] {
-    const char* at = std::getenv("ZAN_TEST_KILL_AT");
+  const auto point_in = [](const char* variable) {
+    const char* at = std::getenv(variable);
     return at ? std::strtol(at, nullptr, 10) : 0L;
-  }();
-  if (remaining <= 0) return;
-  if (--remaining == 0) ::kill(::getpid(), SIGKILL);
+  };
+  static const long kill_at = point_in("ZAN_TEST_KILL_AT");
+  static const long stop_at = point_in("ZAN_TEST_STOP_AT");
+  static long reached = 0;
+  if (kill_at <= 0 && stop_at <= 0) return;
+  ++reached;
+  if (reached == stop_at) ::raise(SIGSTOP);
+  if (reached == kill_at) ::kill(::getpid(), SIGKILL);
 }
 
 bool file_exists(const char* name) {

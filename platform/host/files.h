@@ -107,8 +107,9 @@ class UpdateFile {
   int error_ = 0;
 };
 
-// Test hook: when the environment names a number N in ZAN_TEST_KILL_AT, the
-// process kills itself (SIGKILL) at the N-th point, counted from 1, where a
-// file is physically changed.  Called by the services above; unset, it does
-// nothing.
+// Test hooks, at the points where a file is physically changed, counted from
+// 1: when the environment names a number N in ZAN_TEST_KILL_AT, the process
+// kills itself (SIGKILL) at the N-th point; with ZAN_TEST_STOP_AT it stops
+// itself there (SIGSTOP) until it is continued.  Called by the services
+// above; unset, they do nothing.
 void file_change_point();

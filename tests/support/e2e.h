@@ -38,6 +38,12 @@ struct RunOptions {
   bool terminal = false;  // stdout a pseudo-terminal (which turns "\n" into "\r\n")
   bool capture_stderr = false;  // stderr into RunResult::err (else the test's own)
   bool stdout_closed = false;  // started with no standard output at all
+  // Run without root's power over file permissions, so that a file the
+  // owner may not read really cannot be opened.
+  bool no_permission_override = false;
+  // A run still going after this long is killed (RunResult::timed_out), so
+  // that a hang fails the test instead of stalling the suite.
+  int timeout_seconds = 20;
 };
 
 struct RunResult {
@@ -45,6 +51,32 @@ struct RunResult {
   std::string err;   // everything written to stderr, with capture_stderr
   int status = -1;   // exit status, -1 when ended by a signal
   int signal = 0;    // the signal that ended it, 0 when it exited
+  bool timed_out = false;  // killed after RunOptions::timeout_seconds
+};
+
+// A program started and not yet waited for; killed when destroyed unfinished.
+class Process {
+ public:
+  Process(const std::string& program, const std::string& dir, const std::vector<std::string>& args,
+          const RunOptions& options);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // Waits (at most the run's timeout) until the program has stopped itself
+  // (the ZAN_TEST_STOP_AT hook); false when it ended or ran on instead.
+  bool wait_until_stopped();
+  void send(int signal_number) const;
+  // Continues a stopped program, reads its output to the end and waits for it.
+  RunResult finish();
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  int timeout_seconds_ = 20;
+  bool reaped_ = false;
+  int wait_status_ = 0;
 };
 
 // Runs `program` with `args` in `dir`, stdin from /dev/null.
