@@ -7,9 +7,9 @@ Bytes image_record(const TileGeometry& geometry, int8_t mark, const char* label,
   for (size_t i = 0; i < record.size(); ++i) {
     record[i] = static_cast<uint8_t>(seed * 31 + i * 7 + 3);
   }
-  for (size_t i = 0; i < ImageRecord::label_size; ++i) record[ImageRecord::label + i] = static_cast<uint8_t>('A' + i);
-  if (label != nullptr) std::memcpy(record.data() + ImageRecord::label, label, std::strlen(label) + 1);
-  record[ImageRecord::mark] = static_cast<uint8_t>(mark);
+  for (size_t i = 0; i < 16; ++i) record[i] = static_cast<uint8_t>('A' + i);
+  if (label != nullptr) std::memcpy(record.data(), label, std::strlen(label) + 1);
+  record[MARK_AT] = static_cast<uint8_t>(mark);
   return record;
 }
 

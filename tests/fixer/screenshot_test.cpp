@@ -55,7 +55,7 @@ TEST(ZanhdrScreenshot, ShowsTheLastImageAtTenTen) {
   Bytes first = image_record(vlo, 'A', "first", 1);   // drawn over by the key
   Bytes key = image_record(vlo, 'A', "key", 2);
   for (int x = 0; x < 12; ++x) {
-    for (int y = 0; y < 14; ++y) key[ImageRecord::pixel(x, y, 14)] = key_colour(key_picture[y][x]);
+    for (int y = 0; y < 14; ++y) key[pixel_at(x, y, 14)] = key_colour(key_picture[y][x]);
   }
   dir.write("VQBLOCKS.VLO", join({first}));
   dir.write("VQOBJECT.VLO", join({key}));
@@ -73,7 +73,7 @@ TEST(ZanhdrScreenshot, IsTakenBeforeAnEndInsideTheConversion) {
   TempDir dir;
   const TileGeometry vlo = {12, 14, 172, 357};
   Bytes block = image_record(vlo, 'A', nullptr, 1);
-  for (int i = 0; i < 12 * 14; ++i) block[ImageRecord::pixels + static_cast<size_t>(i)] = 12;  // light red
+  for (int i = 0; i < 12 * 14; ++i) block[17 + static_cast<size_t>(i)] = 12;  // light red
   dir.write("VQBLOCKS.VLO", block);
   const std::string shot = dir.file("screen.png");
   const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, {.env = {"ZANHDR_SCREENSHOT=" + shot}});

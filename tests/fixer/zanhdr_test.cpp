@@ -131,7 +131,7 @@ TEST(ZanhdrConversion, ObjectFileOf300RecordsKeeps209AndLabelsTheSlots) {
       // Only the label and its zero change; the label field's tail stays.
       std::copy(slot.label, slot.label + std::strlen(slot.label) + 1, expected.begin());
     }
-    expected[ImageRecord::mark] = static_cast<uint8_t>(slot.mark);
+    expected[MARK_AT] = static_cast<uint8_t>(slot.mark);
     const auto at = out.begin() + static_cast<long>(5 + static_cast<size_t>(slot.index) * size);
     EXPECT_EQ(Bytes(at, at + static_cast<long>(size)), expected) << "slot " << slot.index;
   }

@@ -210,6 +210,12 @@ RunResult run(const std::string& program, const std::string& dir,
   return Process(program, dir, args, options).finish();
 }
 
+RunResult run_zansample(const std::vector<std::string>& args, const std::string& dir) {
+  RunOptions options;
+  options.capture_stderr = true;
+  return run(ZAN_BUILD_DIR "/zansample", dir, args, options);
+}
+
 Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -83,6 +83,11 @@ class Process {
 RunResult run(const std::string& program, const std::string& dir,
               const std::vector<std::string>& args, const RunOptions& options = {});
 
+// Runs the sample generator, build/zansample, with the arguments in `dir`
+// (any directory: give the sample's own as an absolute path), both output
+// streams captured.
+RunResult run_zansample(const std::vector<std::string>& args, const std::string& dir = "/");
+
 Bytes read_file(const std::string& path);  // empty when missing
 void write_file(const std::string& path, const Bytes& bytes);
 Bytes bytes_of(const std::string& text);

@@ -2,27 +2,21 @@
 
 #include <cstring>
 
-#include "platform/bytes/bytes.h"
-
 namespace zanview_test {
 
 GraphicsFileBuilder& GraphicsFileBuilder::header(uint8_t record_count, uint8_t defined_count) {
-  Bytes head(GraphicsFileHeader::size, 0);
-  bytes::put_u8(head, GraphicsFileHeader::tag, HEADER_TAG);
-  bytes::put_u8(head, GraphicsFileHeader::record_count, record_count);
-  bytes::put_u8(head, GraphicsFileHeader::defined_count, defined_count);
-  return raw(head);
+  return raw({'.', record_count, defined_count, 0, 0});
 }
 
 GraphicsFileBuilder& GraphicsFileBuilder::record(int8_t mark, const char* label, const PixelRule& pixels) {
-  Bytes record(static_cast<size_t>(geometry_.record_size));
+  Bytes record(mode_.record_size);
   for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 7 + 3);
-  for (size_t i = 0; i < ImageRecord::label_size; ++i) record[ImageRecord::label + i] = static_cast<uint8_t>('A' + i);
-  if (label != nullptr) std::memcpy(record.data() + ImageRecord::label, label, std::strlen(label) + 1);
-  bytes::put_u8(record, ImageRecord::mark, static_cast<uint8_t>(mark));
-  for (int x = 0; x < geometry_.width; ++x) {
-    for (int y = 0; y < geometry_.height; ++y) {
-      bytes::put_u8(record, ImageRecord::pixel(x, y, geometry_.height), pixels ? pixels(x, y) : 0);
+  for (size_t i = 0; i < 16; ++i) record[i] = static_cast<uint8_t>('A' + i);
+  if (label != nullptr) std::memcpy(record.data(), label, std::strlen(label) + 1);
+  record[16] = static_cast<uint8_t>(mark);
+  for (int x = 0; x < mode_.width; ++x) {
+    for (int y = 0; y < mode_.height; ++y) {
+      record[static_cast<size_t>(17 + x * mode_.height + y)] = pixels ? pixels(x, y) : 0;
     }
   }
   return raw(record);

@@ -2,20 +2,17 @@
 // argument and file errors, and contact sheets read back as pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "fixer/graphics_format.h"
 #include "platform/picture/png_image.h"
 #include "platform/machine/software_adapter.h"
-#include "tools/zanview/sheet_layout.h"
 #include "zanview_support.h"
 
 namespace zanview_test {
 namespace {
-
-constexpr int VHI = 0, VLO = 1, ELO = 2, MGA = 3, CLO = 4, CHI = 5;
 
 std::string lines(std::initializer_list<const char*> text) {
   std::string all;
@@ -226,6 +223,15 @@ TEST(ZanviewErrors, HelpGoesToStandardOutput) {
 
 // ---- Sheets -------------------------------------------------------------------
 
+// Where a sheet puts things, in pixels: a margin of 20 all round; a heading
+// of 64 (the title 26, two lines of 12, a gap of 14); cells of 72 x 106 in
+// rows of 16, each a 3-pixel frame round the 48 x 70 tile box, then two
+// caption lines of 10 and 10 to spare.
+constexpr int SHEET_WIDTH = 1192;
+int sheet_height(int records) { return 84 + std::max(1, (records + 15) / 16) * 106 + 20; }
+int cell_left(long index) { return 20 + static_cast<int>(index % 16) * 72; }
+int cell_top(long index) { return 84 + static_cast<int>(index / 16) * 106; }
+
 uint8_t test_pixel(int x, int y, int seed, int colours) {
   return static_cast<uint8_t>((x * 3 + y * 5 + seed * 11 + x * y) % colours);
 }
@@ -239,14 +245,13 @@ RgbImage read_sheet(const TempDir& dir, const std::string& name) {
 // Every scaled pixel of a record's tile at its place on the sheet: pixel
 // bytes beyond the mode's colours keep their low bits, as on the screen.
 void expect_tile(const RgbImage& sheet, int mode_index, long index, int seed) {
-  const GraphicsMode& mode = graphics_modes[mode_index];
-  const TileGeometry& g = mode.geometry;
-  const auto& palette = *adapter_mode(mode.mode_number)->palette;
-  const int sx = sheet_layout::scale_x(g), sy = sheet_layout::scale_y(g);
-  const int left = sheet_layout::tile_left(index), top = sheet_layout::tile_top(index, 0);
+  const Mode& mode = modes[mode_index];
+  const auto& palette = *adapter_mode(static_cast<int16_t>(mode.number))->palette;
+  const int sx = mode.scale_x, sy = mode.scale_y;
+  const int left = cell_left(index) + 3, top = cell_top(index) + 3;
   int wrong = 0;
-  for (int x = 0; x < g.width; ++x) {
-    for (int y = 0; y < g.height; ++y) {
+  for (int x = 0; x < mode.width; ++x) {
+    for (int y = 0; y < mode.height; ++y) {
       const uint32_t want = palette[test_pixel(x, y, seed, 256) & (mode.colours - 1)];
       for (int dy = 0; dy < sy; ++dy) {
         for (int dx = 0; dx < sx; ++dx) {
@@ -261,19 +266,18 @@ void expect_tile(const RgbImage& sheet, int mode_index, long index, int seed) {
 
 // Pixels off the sheet's ground in the caption area below a tile.
 int caption_ink(const RgbImage& sheet, long index = 0) {
-  using namespace sheet_layout;
   const uint32_t ground = sheet.pixel(0, 0);
   int inked = 0;
-  const int below = cell_top(index, 0) + 2 * FRAME + TILE_BOX_HEIGHT + 1;
-  for (int y = below; y < below + 2 * CAPTION_LINE; ++y) {
-    for (int x = cell_left(index); x < cell_left(index) + CELL_WIDTH - 8; ++x) inked += sheet.pixel(x, y) != ground;
+  const int below = cell_top(index) + 77;
+  for (int y = below; y < below + 20; ++y) {
+    for (int x = cell_left(index); x < cell_left(index) + 64; ++x) inked += sheet.pixel(x, y) != ground;
   }
   return inked;
 }
 
 TEST(ZanviewSheet, TilesAreTheRecordsPixelsInTheModesPalette) {
-  for (int mode_index = 0; mode_index < GRAPHICS_MODE_COUNT; ++mode_index) {
-    const GraphicsMode& mode = graphics_modes[mode_index];
+  for (int mode_index = VHI; mode_index <= CHI; ++mode_index) {
+    const Mode& mode = modes[mode_index];
     SCOPED_TRACE(mode.name);
     constexpr int RECORDS = 20;
     GraphicsFileBuilder file(mode_index);
@@ -286,8 +290,8 @@ TEST(ZanviewSheet, TilesAreTheRecordsPixelsInTheModesPalette) {
     const RunResult run = run_zanview(dir.path(), {"-o", "sheet.png", name});
     ASSERT_EQ(run.status, 0) << run.err;
     const RgbImage sheet = read_sheet(dir, "sheet.png");
-    ASSERT_EQ(sheet.width, sheet_layout::sheet_width());
-    ASSERT_EQ(sheet.height, sheet_layout::sheet_height(RECORDS, 0));
+    ASSERT_EQ(sheet.width, SHEET_WIDTH);
+    ASSERT_EQ(sheet.height, sheet_height(RECORDS));
     EXPECT_NE(run.out.find("  sheet:       sheet.png (" + std::to_string(sheet.width) + " x " +
                            std::to_string(sheet.height) + ")\n"),
               std::string::npos)
@@ -311,20 +315,73 @@ TEST(ZanviewSheet, UndefinedSlotsStandOutAndCaptionsAreDrawn) {
   const RgbImage sheet = read_sheet(dir, "sheet.png");
   expect_tile(sheet, VLO, 0, 0);
 
-  using namespace sheet_layout;
   // The frames differ, and so does the undefined slot's picture.
-  EXPECT_NE(sheet.pixel(cell_left(0), cell_top(0, 0)), sheet.pixel(cell_left(1), cell_top(1, 0)));
+  EXPECT_NE(sheet.pixel(cell_left(0), cell_top(0)), sheet.pixel(cell_left(1), cell_top(1)));
   int same = 0;
-  for (int y = 0; y < TILE_BOX_HEIGHT; ++y) {
-    for (int x = 0; x < TILE_BOX_WIDTH; ++x) {
-      same += sheet.pixel(tile_left(0) + x, tile_top(0, 0) + y) == sheet.pixel(tile_left(1) + x, tile_top(1, 0) + y);
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      same += sheet.pixel(cell_left(0) + 3 + x, cell_top(0) + 3 + y) == sheet.pixel(cell_left(1) + 3 + x, cell_top(1) + 3 + y);
     }
   }
-  EXPECT_LT(same, TILE_BOX_WIDTH * TILE_BOX_HEIGHT / 10);
+  EXPECT_LT(same, 48 * 70 / 10);
 
   // Index and label below each tile, in the font.
   EXPECT_GT(caption_ink(sheet, 0), 20);
   EXPECT_GT(caption_ink(sheet, 1), 20);
+}
+
+// The ink of a part of the sheet: the smallest box round every pixel off
+// the ground within [left, right] x [top, bottom], as "x0,y0-x1,y1".
+std::string ink_box(const RgbImage& sheet, int left, int top, int right, int bottom) {
+  const uint32_t ground = sheet.pixel(0, 0);
+  int x0 = right + 1, y0 = bottom + 1, x1 = left - 1, y1 = top - 1;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (sheet.pixel(x, y) == ground) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < x0) return "none";
+  return std::to_string(x0) + "," + std::to_string(y0) + "-" + std::to_string(x1) + "," + std::to_string(y1);
+}
+
+// Every part of a sheet at its pixel, for a cell on the first row and one
+// on the second: the frame line round the 48 x 70 tile, the index on the
+// first caption line (its foot on the cell's row 84), the mark at the
+// frame's right edge, the label on the second line (10 rows lower).
+TEST(ZanviewSheet, EverythingSitsAtItsPixel) {
+  GraphicsFileBuilder file(VLO);
+  for (int i = 0; i < 17; ++i) file.record(i == 16 ? 'x' : 0, "lamp", [](int, int) { return 1; });
+  TempDir dir;
+  dir.write("VQBLOCKS.VLO", file.bytes());
+  const RunResult run = run_zanview(dir.path(), {"-o", "sheet.png", "VQBLOCKS.VLO"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const RgbImage sheet = read_sheet(dir, "sheet.png");
+  ASSERT_EQ(sheet.width, 1192);
+  ASSERT_EQ(sheet.height, 316);
+  struct Box {
+    const char* what;
+    int left, top, right, bottom;
+    const char* ink;
+  };
+  const Box boxes[] = {
+      {"cell 0: frame and tile", 0, 84, 91, 160, "22,86-71,157"},
+      {"cell 0: index", 0, 161, 91, 169, "20,162-24,168"},
+      {"cell 0: label", 0, 170, 91, 189, "20,172-36,180"},
+      {"cell 16: frame and tile", 0, 190, 91, 266, "22,192-71,263"},
+      {"cell 16: index", 0, 267, 45, 275, "20,268-28,274"},
+      {"cell 16: mark", 46, 267, 91, 275, "60,268-72,274"},
+      {"cell 16: label", 0, 276, 91, 315, "20,278-36,286"},
+  };
+  for (const Box& box : boxes) {
+    EXPECT_EQ(ink_box(sheet, box.left, box.top, box.right, box.bottom), box.ink) << box.what;
+  }
+  // The tile itself, in the record's colour, inside its frame line.
+  EXPECT_EQ(sheet.pixel(23, 87), sheet.pixel(70, 156));
+  EXPECT_NE(sheet.pixel(23, 87), sheet.pixel(22, 86));
 }
 
 TEST(ZanviewSheet, SeveralFilesGetASheetEachNamedAfterTheFile) {
@@ -333,8 +390,8 @@ TEST(ZanviewSheet, SeveralFilesGetASheetEachNamedAfterTheFile) {
   dir.write("XXBLOCKS.VLO", GraphicsFileBuilder(VLO).header(40, 40).records(40, 0).bytes());
   const RunResult run = run_zanview(dir.path(), {"-o", "sheet.png", "VQBLOCKS.VLO", "XXBLOCKS.VLO"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(read_sheet(dir, "sheet-VQBLOCKS.VLO.png").height, sheet_layout::sheet_height(3, 0));
-  EXPECT_EQ(read_sheet(dir, "sheet-XXBLOCKS.VLO.png").height, sheet_layout::sheet_height(40, 0));
+  EXPECT_EQ(read_sheet(dir, "sheet-VQBLOCKS.VLO.png").height, sheet_height(3));
+  EXPECT_EQ(read_sheet(dir, "sheet-XXBLOCKS.VLO.png").height, sheet_height(40));
   EXPECT_FALSE(dir.exists("sheet.png"));
 }
 
@@ -347,8 +404,8 @@ TEST(ZanviewSheet, LongSheetPathsAreNeverCutShort) {
   std::filesystem::create_directories(dir.file(deep));
   const RunResult run = run_zanview(dir.path(), {"-o", deep + "/sheet.png", "VQBLOCKS.VLO", "VQBLOCKS.VLO"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(read_sheet(dir, deep + "/sheet-VQBLOCKS.VLO.png").height, sheet_layout::sheet_height(2, 0));
-  EXPECT_EQ(read_sheet(dir, deep + "/sheet-VQBLOCKS.VLO-2.png").height, sheet_layout::sheet_height(2, 0));
+  EXPECT_EQ(read_sheet(dir, deep + "/sheet-VQBLOCKS.VLO.png").height, sheet_height(2));
+  EXPECT_EQ(read_sheet(dir, deep + "/sheet-VQBLOCKS.VLO-2.png").height, sheet_height(2));
   EXPECT_NE(run.out.find("  sheet:       " + deep + "/sheet-VQBLOCKS.VLO-2.png (1192 x "), std::string::npos)
       << run.out;
 }
@@ -379,7 +436,7 @@ TEST(ZanviewSheet, FontFromTheCurrentDirectoryFirstAndNoneMeansNoCaptions) {
     EXPECT_EQ(run.err, "zanview: font VQFONTS.7x5 not found; the sheets have no captions\n");
     const RgbImage sheet = read_sheet(dir, "sheet.png");
     EXPECT_EQ(caption_ink(sheet), 0);
-    EXPECT_EQ(sheet.width, sheet_layout::sheet_width());
+    EXPECT_EQ(sheet.width, SHEET_WIDTH);
   }
 }
 

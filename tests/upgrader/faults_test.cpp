@@ -14,7 +14,6 @@ using e2e::Snapshot;
 namespace {
 
 const std::string ZANUPD = ZAN_BUILD_DIR "/zanupd";
-const std::string ZANSAMPLE = ZAN_BUILD_DIR "/zansample";
 const std::string CURRENT = "Game is already current!\n";
 
 bool ends_with(const std::string& text, const std::string& tail) {
@@ -24,9 +23,9 @@ bool ends_with(const std::string& text, const std::string& tail) {
 // A sample adventure big enough that its files are written in several
 // pieces: world 0 has 3000 objects (117000 bytes), PLAYERS.DTA 80 records.
 void make_sample(const std::string& dir, const char* version) {
-  const auto made = e2e::run(ZANSAMPLE, "/", {"adventure", dir, "--version", version, "--worlds",
-                                               "3", "--objects", "3000", "--empty", "2",
-                                               "--players", "80", "--texts", "90", "--quiet"});
+  const auto made = e2e::run_zansample({"adventure", dir, "--version", version, "--worlds",
+                                       "3", "--objects", "3000", "--empty", "2",
+                                       "--players", "80", "--texts", "90", "--quiet"});
   ASSERT_EQ(made.status, 0);
 }
 

@@ -12,13 +12,12 @@ using e2e::Snapshot;
 
 namespace {
 
-const std::string ZANSAMPLE = ZAN_BUILD_DIR "/zansample";
 
 Snapshot sample(const e2e::TempDir& base, const std::string& name,
                 std::vector<std::string> options) {
   std::vector<std::string> args = {"adventure", base.file(name), "--quiet"};
   args.insert(args.end(), options.begin(), options.end());
-  const auto result = e2e::run(ZANSAMPLE, base.path(), args);
+  const auto result = e2e::run_zansample(args, base.path());
   EXPECT_EQ(result.status, 0);
   return e2e::snapshot(base.file(name));
 }

@@ -10,7 +10,6 @@ using e2e::Snapshot;
 namespace {
 
 const std::string ZANUPD = ZAN_BUILD_DIR "/zanupd";
-const std::string ZANSAMPLE = ZAN_BUILD_DIR "/zansample";
 
 Snapshot with_params(Snapshot files, int32_t version) {
   files["PARAMS.DTA"] = fixture::params(version);
@@ -143,7 +142,7 @@ TEST(Zanupd, UpgradesSampleAdventuresByTheFormatsRules) {
   auto make = [&](const std::string& name, const char* version) {
     std::vector<std::string> args = {"adventure", base.file(name), "--version", version};
     args.insert(args.end(), size.begin(), size.end());
-    const auto made = e2e::run(ZANSAMPLE, base.path(), args);
+    const auto made = e2e::run_zansample(args, base.path());
     EXPECT_EQ(made.status, 0);
     return base.file(name);
   };
@@ -175,9 +174,9 @@ size_t occurrences(const std::string& text, const std::string& part) {
 // each pass is always shown; redirected, every one is there.
 TEST(ZanupdProgress, ThinnedOnATerminalWithTheLastLineAlwaysShown) {
   e2e::TempDir dir;
-  const auto made = e2e::run(ZANSAMPLE, "/", {"adventure", dir.path(), "--version", "120",
-                                               "--worlds", "2", "--objects", "20000",
-                                               "--players", "5000", "--quiet"});
+  const auto made = e2e::run_zansample({"adventure", dir.path(), "--version", "120",
+                                       "--worlds", "2", "--objects", "20000",
+                                       "--players", "5000", "--quiet"});
   ASSERT_EQ(made.status, 0);
   e2e::RunOptions options;
   options.terminal = true;
@@ -193,9 +192,9 @@ TEST(ZanupdProgress, ThinnedOnATerminalWithTheLastLineAlwaysShown) {
 
 TEST(ZanupdProgress, EveryLineWhenRedirected) {
   e2e::TempDir dir;
-  const auto made = e2e::run(ZANSAMPLE, "/", {"adventure", dir.path(), "--version", "120",
-                                               "--worlds", "1", "--objects", "3000",
-                                               "--players", "700", "--quiet"});
+  const auto made = e2e::run_zansample({"adventure", dir.path(), "--version", "120",
+                                       "--worlds", "1", "--objects", "3000",
+                                       "--players", "700", "--quiet"});
   ASSERT_EQ(made.status, 0);
   const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
   EXPECT_EQ(occurrences(result.out, "Update World"), 3000u);
