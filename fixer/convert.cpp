@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "fixer/fixer.h"
 #include "platform/bytes/bytes.h"
+#include "platform/host/command_line.h"
 #include "platform/host/files.h"
 
 namespace {
@@ -74,7 +75,13 @@ ProgramEnd convert_graphics_file(const char* input_name, const char* output_name
   const std::span<uint8_t> record = record_buffer.first(static_cast<size_t>(geometry.record_size));
 
   InputFile input;
-  if (!input.open(input_name)) return end_program(0, "File %s not found!\n", input_name);
+  if (!input.open(input_name)) {
+    const int error = errno;
+    const ProgramEnd end = end_program(0, "File %s not found!\n", input_name);
+    // The kit's message says "not found" for any failure to open the file.
+    if (error != ENOENT) report_reason("zanhdr", input_name, error);
+    return end;
+  }
   // The probe starts from a clear buffer, so an empty file is not taken for
   // a headered one.
   uint8_t probe[GraphicsFileHeader::size] = {};

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "display/display.h"
 #include "fixer/fixer.h"
+#include "platform/host/command_line.h"
 #include "platform/host/directory_lock.h"
 
 TileGeometry tile_geometry{};
@@ -37,6 +39,34 @@ constexpr const char* usage_lines[] = {
     " TDY - TANDY NOT SUPPORTED. USE ORIGINAL GRAPHICS FILES.",
 };
 
+void print_help() {
+  std::printf(
+      "Usage: zanhdr -MODE\n"
+      "Copies the headerless graphics files of one mode in the current directory,\n"
+      "VQBLOCKS.xxx and VQOBJECT.xxx, into headered ones, XXBLOCKS.xxx and\n"
+      "XXOBJECT.xxx, drawing every image as it goes.  The input files are never\n"
+      "changed.\n"
+      "\n"
+      "MODE, in either case (only the first two letters count):\n"
+      "  VHI  VGA   640 x 480,  16 colours\n"
+      "  VLO  VGA   320 x 200, 256 colours\n"
+      "  ELO  EGA   640 x 200,  16 colours\n"
+      "  MGA  MCGA  320 x 200,  16 colours\n"
+      "  CLO  CGA   320 x 200,   4 colours\n"
+      "  CHI  CGA   640 x 200,   2 colours\n"
+      "\n"
+      "  --help     show this text\n"
+      "  --version  show the program's version\n"
+      "\n"
+      "Environment: ZANHDR_SCREENSHOT=FILE.png writes the screen as the last image\n"
+      "left it.\n"
+      "\n"
+      "Exit status: 0 when both files are converted, and after the kit's own\n"
+      "messages (usage, a file not found or already headered); 1 when an output\n"
+      "cannot be written, a block file holds too many images, or the display has\n"
+      "no such mode.\n");
+}
+
 // Upper case for a to z only; every other byte stays as it is.
 char fold_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -47,8 +77,9 @@ void restore_display() {
   if (screenshot_file != nullptr) {
     // The screen as the last image left it.  Not part of the run's report:
     // a failure goes to the error stream.
-    if (!screenshot_writer(screenshot_file)) {
-      std::fprintf(stderr, "zanhdr: can't write the screenshot %s\n", screenshot_file);
+    std::string reason;
+    if (!screenshot_writer(screenshot_file, &reason)) {
+      std::fprintf(stderr, "zanhdr: can't write the screenshot %s: %s\n", screenshot_file, reason.c_str());
     }
     screenshot_file = nullptr;
   }
@@ -117,6 +148,16 @@ int zanhdr_main(int argc, char** argv, const char* screenshot_path, ScreenshotWr
   const bool asked = screenshot_path != nullptr && screenshot_path[0] != 0 && write_screenshot != nullptr;
   screenshot_file = asked ? screenshot_path : nullptr;
   screenshot_writer = write_screenshot;
+  // --help and --version alone; anything else but a mode option keeps the
+  // kit's usage text.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    print_help();
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    print_version("zanhdr");
+    return 0;
+  }
   if (argc != 2) {
     print_usage();
     return 0;

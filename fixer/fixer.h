@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "fixer/graphics_format.h"
 
@@ -13,8 +14,9 @@
 // exit status (the message printed, the display back in its starting mode).
 using ProgramEnd = std::optional<int>;
 
-// Writes a picture of the screen as a PNG file; false on any failure.
-using ScreenshotWriter = bool (*)(const char* path);
+// Writes a picture of the screen as a PNG file; false on any failure, with
+// the reason in *reason.
+using ScreenshotWriter = bool (*)(const char* path, std::string* reason);
 
 // The whole run: argc and argv as main() has them.  With screenshot_path
 // set, write_screenshot writes the screen as the last image left it there

@@ -19,8 +19,8 @@ int16_t text_scale_y = 0;
 
 namespace {
 
-bool write_machine_screenshot(const char* path) {
-  return write_screenshot(path, MachineScreens{standin_bios(), software_adapter(), video_memory()});
+bool write_machine_screenshot(const char* path, std::string* reason) {
+  return write_screenshot(path, MachineScreens{standin_bios(), software_adapter(), video_memory()}, reason);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/command_line.h"
 #include "platform/host/directory_lock.h"
 #include "upgrader/file_steps.h"
 
@@ -82,7 +83,9 @@ int16_t detect_version() {
   if (!file_exists(PARAMS_FILE)) return VERSION_100;
   InputFile in;
   if (!in.open(PARAMS_FILE)) {
+    const int error = errno;
     std::printf("File PARAMS.DTA exists, but can't be opened!\n");
+    tell_reason(PARAMS_FILE, error);
     return 0;
   }
   uint8_t field[4];
@@ -128,6 +131,7 @@ int stamp_version() {
   UpdateFile file;
   if (!file.open(PARAMS_FILE)) {
     std::printf("File PARAMS.DTA can't be opened for update!\n");
+    tell_reason(PARAMS_FILE, file.error());
     return 1;
   }
   const size_t got = file.read(params_record);
@@ -141,10 +145,43 @@ int stamp_version() {
   // file is closed.
   const bool written = file.write_at(0, params_record);
   const bool closed = file.close();
-  return written && closed ? 0 : 255;
+  if (written && closed) return 0;
+  // The kit ends here without a word.
+  tell_reason(PARAMS_FILE, file.error());
+  return 255;
 }
 
+namespace {
+
+void print_help() {
+  std::printf(
+      "Usage: zanupd [!]\n"
+      "Brings the ZANTHAR adventure in the current directory up to data format 1.30.\n"
+      "\n"
+      "Without an argument it tells which version it found and asks for a backup\n"
+      "first; with one argument that starts with \"!\" it upgrades, rewriting every\n"
+      "data file through a temporary file.  Graphics files are left to zanhdr.\n"
+      "\n"
+      "  --help     show this text\n"
+      "  --version  show the program's version\n"
+      "\n"
+      "Exit status: 0 when the upgrade is done or there is nothing to do; 1 when a\n"
+      "file is refused or cannot be read or written (nothing is lost); 255 when\n"
+      "PARAMS.DTA cannot be closed after the version stamp.\n");
+}
+
+}  // namespace
+
 int run_upgrader(int argc, char** argv) {
+  // --help and --version alone; any other argument keeps the kit's rule.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    print_help();
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    print_version("zanupd");
+    return 0;
+  }
   std::printf("ZANUPD - Adventure data upgrader.  (c) The makers of ZANTHAR\n");
   std::printf("ZANTHAR Version 1.30\n\n");
   const bool confirmed = argc == 2 && argv[1][0] == '!';

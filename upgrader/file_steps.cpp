@@ -1,12 +1,21 @@
 // Checked reads, the end of a safe replace, refusals and progress lines.
 #include "upgrader/file_steps.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/command_line.h"
+
 using namespace adventure;
+
+void tell_reason(const char* name, int error) { report_reason("zanupd", name, error); }
+
+void tell_reason_unless_missing(const char* name, int error) {
+  if (error != ENOENT) tell_reason(name, error);
+}
 
 void report_too_short(const char* name, int64_t expected, int64_t found) {
   std::printf("File %s is too short: expected %lld bytes, found %lld\n", name,

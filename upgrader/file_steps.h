@@ -18,6 +18,12 @@ bool write_record(ReplacementFile& out, std::span<const uint8_t> bytes, const ch
 // old file stays as it was.
 StepResult finish_replacement(ReplacementFile& out, const char* name);
 
+// The reason behind one of the kit's messages that give none ("zanupd:
+// NAME: REASON" on standard error, after the message); error is an errno.
+void tell_reason(const char* name, int error);
+// The same, unless the file is simply not there: the kit's message says so.
+void tell_reason_unless_missing(const char* name, int error);
+
 // Refusals: the message naming the file.
 void report_too_short(const char* name, int64_t expected, int64_t found);
 void report_too_many(const char* name, int64_t count, const char* what, int64_t limit);

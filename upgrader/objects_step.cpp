@@ -1,6 +1,7 @@
 // The world objects and statistics upgrade to 1.30: every object's kind
 // derived from its type code, and the adventurers' inventories and
 // equipment brought to the 1.30 codes.
+#include <cerrno>
 #include <cstdio>
 
 #include "upgrader/file_steps.h"
@@ -27,6 +28,7 @@ StepResult convert_object_file(InputFile& in, const char* name, int16_t world,
   ReplacementFile out;
   if (!out.create(TEMP_FILE, name)) {
     std::printf("Can't create temporary file!\n");
+    tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;
   }
   ObjectRecord::Bytes object;
@@ -48,7 +50,9 @@ StepResult convert_object_file(InputFile& in, const char* name, int16_t world,
 StepResult convert_worlds() {
   InputFile index;
   if (!index.open(WORLD_INDEX_FILE)) {
+    const int error = errno;
     std::printf("There is no WORLD.IDX file!\n");
+    tell_reason(WORLD_INDEX_FILE, error);
     return StepResult::stop;
   }
   int32_t count = 0;
@@ -68,7 +72,12 @@ StepResult convert_worlds() {
     if (!check_world(k, object_count, nullptr, WORLD_INDEX_FILE)) return StepResult::fail;
     const WorldObjectName name = world_object_name(k);
     InputFile objects;
-    if (!objects.open(name.c_str())) continue;
+    if (!objects.open(name.c_str())) {
+      // The kit goes on without a word; a file that is there but cannot be
+      // read is at least named.
+      tell_reason_unless_missing(name.c_str(), errno);
+      continue;
+    }
     const StepResult result = convert_object_file(objects, name.c_str(), k, object_count);
     if (result != StepResult::carry_on) return result;
   }
@@ -78,7 +87,9 @@ StepResult convert_worlds() {
 StepResult convert_players() {
   InputFile in;
   if (!in.open(PLAYERS_FILE)) {
+    const int error = errno;
     std::printf("No file PLAYERS.DTA to convert!\n");
+    tell_reason_unless_missing(PLAYERS_FILE, error);
     return StepResult::carry_on;
   }
   int32_t count = 0;
@@ -89,6 +100,7 @@ StepResult convert_players() {
   ReplacementFile out;
   if (!out.create(TEMP_FILE, PLAYERS_FILE)) {
     std::printf("Can't create temporary file\n");
+    tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;
   }
   std::printf("Converting file PLAYERS.DTA\n");

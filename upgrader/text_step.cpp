@@ -1,5 +1,6 @@
 // The text upgrade to 1.01: TEXT.DTA from 4 to 16 lines per record, and the
 // default PARAMS.DTA of an adventure that has none.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -26,7 +27,9 @@ StepResult upgrade_to_101(int16_t major, int16_t minor) {
   std::printf("Converting files from Version %d.%02d to 1.01\n", major, minor);
   InputFile in;
   if (!in.open(TEXT_FILE)) {
+    const int error = errno;
     std::printf("No file TEXT.DTA to convert!\n");
+    tell_reason_unless_missing(TEXT_FILE, error);
     return StepResult::carry_on;
   }
   CountHeader::Bytes header;
@@ -43,6 +46,7 @@ StepResult upgrade_to_101(int16_t major, int16_t minor) {
   ReplacementFile out;
   if (!out.create(TEMP_FILE, TEXT_FILE)) {
     std::printf("Can't create temporary file\n");
+    tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;
   }
   if (!write_record(out, header, TEXT_FILE)) return StepResult::fail;
@@ -67,6 +71,7 @@ StepResult write_default_params() {
   ReplacementFile out;
   if (!out.create(TEMP_FILE, PARAMS_FILE)) {
     std::printf("Can't create temporary file\n");
+    tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;
   }
   if (!write_record(out, params_record, PARAMS_FILE)) return StepResult::fail;

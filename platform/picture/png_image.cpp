@@ -4,6 +4,7 @@
 #include "platform/picture/png_image.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -84,14 +85,19 @@ bool absent_or_png(const char* path) {
 
 }  // namespace
 
-bool write_png(const char* path, const RgbImage& image) {
-  if (!absent_or_png(path)) return false;
+bool write_png(const char* path, const RgbImage& image, std::string* reason) {
+  const auto failed = [reason](const char* why) {
+    if (reason != nullptr) *reason = why;
+    return false;
+  };
+  if (!absent_or_png(path)) return failed("there is a file of that name that is not a PNG picture");
   std::vector<uint8_t> bytes;
-  if (!encode_png(image, bytes)) return false;
+  if (!encode_png(image, bytes)) return failed("the picture cannot be encoded");
   ReplacementFile file;
-  if (!file.create(std::string(path) + TEMP_SUFFIX, path)) return false;
-  if (!file.write(bytes)) return false;
-  return file.commit();
+  if (!file.create(std::string(path) + TEMP_SUFFIX, path) || !file.write(bytes) || !file.commit()) {
+    return failed(std::strerror(file.error()));
+  }
+  return true;
 }
 
 bool read_png(const char* path, RgbImage& image) {

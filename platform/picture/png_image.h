@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // A picture of 8-bit red, green and blue samples, row by row from the top.
@@ -41,7 +42,8 @@ bool decode_png(std::span<const uint8_t> bytes, RgbImage& image);
 // Writes a picture as a PNG file: a complete new file replaces the old one
 // only once it is safely written.  An existing file that is not a PNG is
 // never replaced (it may be one of an adventure's files, named by mistake).
-// False on any failure.
-bool write_png(const char* path, const RgbImage& image);
+// False on any failure, and then, with reason given, why ("Permission
+// denied", "is not a PNG file").
+bool write_png(const char* path, const RgbImage& image, std::string* reason = nullptr);
 // Reads a PNG file; false if it cannot be read or decoded.
 bool read_png(const char* path, RgbImage& image);

@@ -66,6 +66,6 @@ RgbImage screenshot(const MachineScreens& screens) {
   return RgbImage(TANDY_WIDTH, TANDY_HEIGHT);
 }
 
-bool write_screenshot(const char* path, const MachineScreens& screens) {
-  return write_png(path, screenshot(screens));
+bool write_screenshot(const char* path, const MachineScreens& screens, std::string* reason) {
+  return write_png(path, screenshot(screens), reason);
 }

@@ -28,5 +28,6 @@ RgbImage render_adapter_screen(const SoftwareAdapter& adapter);  // the adapter'
 RgbImage render_tandy_screen(std::span<const uint8_t, VIDEO_MEMORY_SIZE> video_memory);  // mode 9: 320 x 200, 16 colours
 RgbImage render_text_screen(const StandInBios& bios);  // 640 x 200
 
-// Writes screenshot() as a PNG file; false on any failure.
-bool write_screenshot(const char* path, const MachineScreens& screens);
+// Writes screenshot() as a PNG file; false on any failure (see write_png
+// for the reason).
+bool write_screenshot(const char* path, const MachineScreens& screens, std::string* reason = nullptr);

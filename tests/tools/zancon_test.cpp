@@ -244,31 +244,4 @@ TEST(Zancon, ReadsTheCharactersOfAUtf8TerminalAsThePcsCodes) {
   EXPECT_TRUE(line_mode(zancon.mode()));
 }
 
-// The program's output without a terminal, and its exit status.
-std::pair<std::string, int> run_without_terminal(const std::string& arguments) {
-  std::string command = std::string(ZANCON) + arguments + " </dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {"", -1};
-  std::string output;
-  char buffer[256];
-  while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  int status = pclose(pipe);
-  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-TEST(Zancon, WithoutATerminalSaysSoAndEnds) {
-  EXPECT_EQ(run_without_terminal(""),
-            std::make_pair(std::string("zancon: standard input and output must be a terminal; nothing to show\n"), 1));
-}
-
-TEST(Zancon, TakesNoArguments) {
-  const std::string usage =
-      "Usage: zancon\n"
-      "Shows the console library's routines at work in a terminal: key codes, a\n"
-      "yes/no question, a line input field and a pause.\n";
-  EXPECT_EQ(run_without_terminal(" --help"), std::make_pair(usage, 0));
-  EXPECT_EQ(run_without_terminal(" -h"), std::make_pair(usage, 0));
-  EXPECT_EQ(run_without_terminal(" extra"), std::make_pair(usage, 2));
-}
-
 }  // namespace

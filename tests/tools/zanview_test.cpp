@@ -192,7 +192,13 @@ TEST(ZanviewErrors, BadArgumentsAndFilesGiveAMessageAndAStatus) {
        "zanview: VQBLOCKS: no graphics mode in the name (extension VHI, VLO, ELO, MGA, CLO or CHI)\n"},
       {{"FOLDER.VLO"}, 1, "zanview: FOLDER.VLO: cannot open: Is a directory\n"},
       {{"-o", "no/such/dir/sheet.png", "VQBLOCKS.VLO"}, 1,
-       "zanview: no/such/dir/sheet.png: the sheet could not be written\n"},
+       "zanview: no/such/dir/sheet.png: the sheet could not be written: No such file or directory\n"},
+      {{"-o", "NOTES.TXT", "VQBLOCKS.VLO"}, 1,
+       "zanview: NOTES.TXT: the sheet could not be written: there is a file of that name that is not a PNG "
+       "picture\n"},
+      {{"--output=", "VQBLOCKS.VLO"}, 2, "zanview: --output needs the name of a sheet\n" + try_help},
+      {{"VQBLOCKS.VLO", "--output"}, 2, "zanview: --output needs the name of a sheet\n" + try_help},
+      {{"--sheet=a.png", "VQBLOCKS.VLO"}, 2, "zanview: unknown option '--sheet'\n" + try_help},
       {{"-o", "./VQBLOCKS.VLO", "VQBLOCKS.VLO"}, 1,
        "zanview: ./VQBLOCKS.VLO: is one of the graphics files, no sheet written over it\n"},
   };
@@ -210,6 +216,23 @@ TEST(ZanviewErrors, BadArgumentsAndFilesGiveAMessageAndAStatus) {
       EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(std::filesystem::file_size(dir.file("VQBLOCKS.VLO")), 357u);
+  }
+}
+
+// The sheet's name in each of getopt_long's forms, before or after the file.
+TEST(ZanviewErrors, TheSheetOptionInEveryForm) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"-o", "s.png", "VQBLOCKS.VLO"}, {"-os.png", "VQBLOCKS.VLO"},       {"--output", "s.png", "VQBLOCKS.VLO"},
+      {"--output=s.png", "VQBLOCKS.VLO"}, {"VQBLOCKS.VLO", "--out=s.png"}, {"VQBLOCKS.VLO", "-o", "s.png"},
+  };
+  for (const auto& args : forms) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    TempDir dir;
+    dir.write("VQBLOCKS.VLO", GraphicsFileBuilder(VLO).records(1, 0).bytes());
+    const RunResult run = run_zanview(dir.path(), args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  sheet:       s.png ("), std::string::npos) << run.out;
+    EXPECT_TRUE(dir.exists("s.png"));
   }
 }
 

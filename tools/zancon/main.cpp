@@ -8,6 +8,7 @@
 
 #include "conlib/conlib.h"
 #include "platform/host/clock.h"
+#include "platform/host/command_line.h"
 #include "platform/machine/console_io.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/machine/video_bios.h"
@@ -121,15 +122,34 @@ void take_a_pause() {
   wait_space();
 }
 
+void print_help() {
+  std::printf("Usage: zancon\n"
+              "Shows the console library's routines at work in a terminal: key codes, a\n"
+              "yes/no question, a line input field and a pause.  Ctrl+C ends it at any\n"
+              "point.\n"
+              "\n"
+              "  -h, --help  show this text\n"
+              "  --version   show the program's version\n"
+              "\n"
+              "Exit status: 0 at the end of the tour; 1 when standard input or output is\n"
+              "not a terminal, or the terminal goes away; 2 for bad arguments.\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-    std::printf("Usage: zancon\n"
-                "Shows the console library's routines at work in a terminal: key codes, a\n"
-                "yes/no question, a line input field and a pause.\n");
-    return help ? 0 : 2;
+    const char* arg = argv[1];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      print_help();
+      return 0;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+      print_version("zancon");
+      return 0;
+    }
+    if (arg[0] == '-' && arg[1] != 0) return usage_error("zancon", "unknown option '%s'", arg);
+    return usage_error("zancon", "takes no arguments ('%s' given)", arg);
   }
   // The machine the routines run on: the stand-in BIOS and the system's
   // clock; the session shows the stand-in's text screen on the terminal and
@@ -138,7 +158,7 @@ int main(int argc, char** argv) {
   install_clock(&system_clock());
   TerminalSession session(standin_bios());
   if (!session.active()) {
-    std::printf("zancon: standard input and output must be a terminal; nothing to show\n");
+    std::fprintf(stderr, "zancon: standard input and output must be a terminal; nothing to show\n");
     return 1;
   }
 

@@ -32,13 +32,13 @@ struct Options {
   bool quiet = false;
 };
 
-void usage(std::FILE* to) {
-  std::fprintf(to,
-               "Usage: zansample adventure DIR [options]\n"
+void print_help() {
+  std::printf("Usage: zansample adventure DIR [options]\n"
                "Writes the data files of a sample adventure into DIR (created if needed):\n"
                "PARAMS.DTA (not for 1.00), TEXT.DTA, PLAYERS.DTA, WORLD.IDX, WORLDO.nnn.\n"
                "\n"
-               "  --version N   format version: 100 (1.00), 101 to 129, or 130 (default 100)\n"
+               "  --format N    format version: 100 (1.00), 101 to 129, or 130 (default 100);\n"
+               "                --version N says the same\n"
                "  --worlds N    worlds in WORLD.IDX, 0 to %d (default 4)\n"
                "  --objects N   objects in each world's object file, 0 to %d (default 12)\n"
                "  --empty N     every N-th world has no objects and no object file (default 0: none)\n"
@@ -260,69 +260,23 @@ void write_players(const Options& o) {
   out.commit();
 }
 
-// 0 when parsed, else the exit status.
+// 0 when parsed, -1 when --help was answered, else the exit status.
 int parse(int argc, char** argv, Options& o) {
-  struct Numeric {
-    const char* name;
-    long* value;
-    long low, high;
-  };
   long seed = 1;
-  const Numeric numerics[] = {
-      {"--version", &o.version, VERSION_100, CURRENT_VERSION},
-      {"--worlds", &o.worlds, 0, MAX_WORLDS},
-      {"--objects", &o.objects, 0, MAX_RECORDS},
-      {"--empty", &o.empty_every, 0, MAX_WORLDS},
-      {"--players", &o.players, 0, MAX_RECORDS},
-      {"--texts", &o.texts, 0, 2000000},
-      {"--seed", &seed, 0, 2147483647L},
+  const NumberOption numbers[] = {
+      {"format", &o.version, VERSION_100, CURRENT_VERSION},
+      {"version", &o.version, VERSION_100, CURRENT_VERSION},
+      {"worlds", &o.worlds, 0, MAX_WORLDS},
+      {"objects", &o.objects, 0, MAX_RECORDS},
+      {"empty", &o.empty_every, 0, MAX_WORLDS},
+      {"players", &o.players, 0, MAX_RECORDS},
+      {"texts", &o.texts, 0, 2000000},
+      {"seed", &seed, 0, 2147483647L},
   };
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      usage(stdout);
-      return -1;
-    }
-    if (arg == "--quiet") {
-      o.quiet = true;
-      continue;
-    }
-    if (arg.rfind("--", 0) != 0) {
-      if (!o.dir.empty()) {
-        std::fprintf(stderr, "zansample adventure: more than one directory given\n");
-        return 2;
-      }
-      o.dir = arg;
-      continue;
-    }
-    std::string value;
-    const size_t eq = arg.find('=');
-    if (eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    }
-    const Numeric* option = nullptr;
-    for (const auto& n : numerics) {
-      if (arg == n.name) option = &n;
-    }
-    if (!option) {
-      std::fprintf(stderr, "zansample adventure: unknown option '%s'\n", arg.c_str());
-      return 2;
-    }
-    if (!parse_number(value.c_str(), option->low, option->high, *option->value)) {
-      std::fprintf(stderr, "zansample adventure: %s takes a number from %ld to %ld\n",
-                   option->name, option->low, option->high);
-      return 2;
-    }
-  }
+  const FlagOption flags[] = {{"quiet", &o.quiet}};
+  const int parsed = parse_sample_options(argc, argv, {"zansample adventure", print_help, numbers, {}, flags}, o.dir);
   o.seed = static_cast<unsigned long long>(seed);
-  if (o.dir.empty()) {
-    usage(stderr);
-    return 2;
-  }
-  return 0;
+  return parsed;
 }
 
 }  // namespace

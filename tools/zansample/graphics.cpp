@@ -19,6 +19,7 @@
 #include "display/display.h"
 #include "fixer/graphics_format.h"
 #include "platform/bytes/bytes.h"
+#include "platform/host/command_line.h"
 #include "platform/host/files.h"
 #include "platform/machine/software_adapter.h"
 #include "sample.h"
@@ -45,9 +46,8 @@ struct Options {
   bool quiet = false;
 };
 
-void usage(std::FILE* to) {
-  std::fprintf(to,
-               "Usage: zansample graphics DIR --mode MODE [options]\n"
+void print_help() {
+  std::printf("Usage: zansample graphics DIR --mode MODE [options]\n"
                "Writes the headerless graphics files VQBLOCKS.MODE and VQOBJECT.MODE of a\n"
                "graphics mode into DIR (created if needed), as zanhdr converts them.\n"
                "\n"
@@ -381,57 +381,22 @@ void write_file(const Options& o, const char* name, long count, bool objects) {
 
 // 0 to go on, -1 when --help was answered, else the exit status.
 int parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      usage(stdout);
-      return -1;
-    }
-    if (arg == "--end-record" || arg == "--quiet") {
-      (arg == "--quiet" ? o.quiet : o.end_record) = true;
-      continue;
-    }
-    if (arg.rfind("--", 0) != 0) {
-      if (!o.dir.empty()) {
-        std::fprintf(stderr, "zansample graphics: more than one directory given\n");
-        return 2;
-      }
-      o.dir = arg;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "zansample graphics: %s needs a value\n", arg.c_str());
-      return 2;
-    }
-    const char* value = argv[++i];
-    if (arg == "--mode") {
-      std::string name = value;
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      o.mode = graphics_mode_index(name.c_str());
-      if (o.mode < 0) {
-        std::fprintf(stderr, "zansample graphics: unknown mode '%s' (VHI, VLO, ELO, MGA, CLO, CHI)\n",
-                     value);
-        return 2;
-      }
-      continue;
-    }
-    long* target = arg == "--blocks" ? &o.blocks : arg == "--objects" ? &o.objects
-                                                  : arg == "--seed"    ? &o.seed
-                                                                       : nullptr;
-    if (target == nullptr) {
-      std::fprintf(stderr, "zansample graphics: unknown option '%s'\n", arg.c_str());
-      return 2;
-    }
-    const long high = arg == "--seed" ? 2147483647L : 1000;
-    if (!parse_number(value, 0, high, *target)) {
-      std::fprintf(stderr, "zansample graphics: %s takes a number from 0 to %ld\n", arg.c_str(), high);
-      return 2;
-    }
-  }
-  if (o.dir.empty() || o.mode < 0) {
-    usage(stderr);
-    return 2;
-  }
+  constexpr const char* command = "zansample graphics";
+  std::string mode;
+  const NumberOption numbers[] = {
+      {"blocks", &o.blocks, 0, 1000},
+      {"objects", &o.objects, 0, 1000},
+      {"seed", &o.seed, 0, 2147483647L},
+  };
+  const TextOption texts[] = {{"mode", &mode}};
+  const FlagOption flags[] = {{"end-record", &o.end_record}, {"quiet", &o.quiet}};
+  const int parsed = parse_sample_options(argc, argv, {command, print_help, numbers, texts, flags}, o.dir);
+  if (parsed != 0) return parsed;
+  if (mode.empty()) return usage_error(command, "no mode given (--mode VHI, VLO, ELO, MGA, CLO or CHI)");
+  std::string name = mode;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  o.mode = graphics_mode_index(name.c_str());
+  if (o.mode < 0) return usage_error(command, "unknown mode '%s' (VHI, VLO, ELO, MGA, CLO, CHI)", mode.c_str());
   return 0;
 }
 

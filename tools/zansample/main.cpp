@@ -2,32 +2,43 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/command_line.h"
 #include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/machine/video_bios.h"
 #include "sample.h"
 
-static void usage() {
+namespace {
+
+void print_help() {
   std::printf(
       "Usage: zansample adventure DIR [options]   sample adventure data files\n"
       "       zansample graphics DIR [options]    sample headerless graphics files\n"
-      "       zansample COMMAND --help            options of a command\n");
+      "       zansample COMMAND --help            options of a command\n"
+      "       zansample --version                 the program's version\n");
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    usage();
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) return usage_error("zansample", "no command given");
+  const char* command = argv[1];
+  if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
+    print_help();
+    return 0;
   }
-  if (std::strcmp(argv[1], "adventure") == 0) return sample_adventure_main(argc - 1, argv + 1);
-  if (std::strcmp(argv[1], "graphics") == 0) {
+  if (std::strcmp(command, "--version") == 0) {
+    print_version("zansample");
+    return 0;
+  }
+  if (std::strcmp(command, "adventure") == 0) return sample_adventure_main(argc - 1, argv + 1);
+  if (std::strcmp(command, "graphics") == 0) {
     // The samples' images are drawn on the machine's software adapter, which
     // tells the stand-in BIOS its modes.
     install_video_bios(&standin_bios());
     install_graphics_library(&software_adapter());
     return sample_graphics_main(argc - 1, argv + 1);
   }
-  std::fprintf(stderr, "zansample: unknown command '%s'\n", argv[1]);
-  usage();
-  return 2;
+  if (command[0] == '-') return usage_error("zansample", "unknown option '%s'", command);
+  return usage_error("zansample", "unknown command '%s'", command);
 }

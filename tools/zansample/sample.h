@@ -29,6 +29,32 @@ class SampleFile {
 
 // A whole decimal number from low to high.
 bool parse_number(const char* text, long low, long high, long& value);
+
+// The options of a subcommand, read getopt_long's way: "--name VALUE" or
+// "--name=VALUE", the directory anywhere among them, "--" ending them.
+struct NumberOption {
+  const char* name;  // without the dashes
+  long* value;
+  long low, high;
+};
+struct TextOption {
+  const char* name;
+  std::string* value;
+};
+struct FlagOption {
+  const char* name;
+  bool* value;
+};
+struct SampleOptions {
+  const char* command;  // "zansample adventure"
+  void (*print_help)();
+  std::span<const NumberOption> numbers;
+  std::span<const TextOption> texts;
+  std::span<const FlagOption> flags;
+};
+// 0 when the options are read (dir set), -1 when --help was answered, else
+// the exit status after a usage error.
+int parse_sample_options(int argc, char** argv, const SampleOptions& options, std::string& dir);
 // Creates the sample's directory (and its parents); false, with a message,
 // when that fails.
 bool make_sample_directory(const std::string& dir);

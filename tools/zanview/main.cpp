@@ -1,4 +1,6 @@
 // zanview: summaries and contact sheets of an adventure's graphics files.
+#include <getopt.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "platform/host/command_line.h"
 #include "platform/host/files.h"
 #include "platform/host/program_path.h"
 #include "view.h"
@@ -21,7 +24,6 @@ int16_t text_scale_y = 1;
 namespace {
 
 constexpr int EXIT_DAMAGED = 1;
-constexpr int EXIT_USAGE = 2;
 
 void print_usage() {
   std::printf(
@@ -30,21 +32,15 @@ void print_usage() {
       "XXBLOCKS and XXOBJECT (headered), the mode taken from the extension: VHI,\n"
       "VLO, ELO, MGA, CLO or CHI.\n"
       "\n"
-      "  -o, --output SHEET.png  also draw every image of the file into a contact\n"
+      "  -o, --output=SHEET.png  also draw every image of the file into a contact\n"
       "                          sheet; with several files, one sheet each, named\n"
       "                          after the file (SHEET-VQBLOCKS.VLO.png, ...)\n"
       "  -h, --help              show this text\n"
+      "      --version           show the program's version\n"
       "\n"
       "Exit status: 0 when every file is sound; 1 when a file is missing, cannot be\n"
       "read, has no known mode or is damaged, or a sheet cannot be written; 2 for\n"
       "bad arguments.\n");
-}
-
-int usage_error(const char* format, const char* what) {
-  std::fprintf(stderr, "zanview: ");
-  std::fprintf(stderr, format, what);
-  std::fprintf(stderr, "\nTry 'zanview --help'.\n");
-  return EXIT_USAGE;
 }
 
 std::string lower_case(std::string text) {
@@ -87,29 +83,53 @@ bool names_an_input(const std::string& sheet, const std::vector<std::string>& fi
   return false;
 }
 
+// The option an argument names: "--output" of "--output=NAME", "-o" of
+// "-oNAME".
+std::string option_given(const char* argument) {
+  std::string text = argument;
+  if (text.rfind("--", 0) == 0) return text.substr(0, text.find('='));
+  return text.substr(0, 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  enum { OPTION_VERSION = 256 };
+  static const option long_options[] = {
+      {"output", required_argument, nullptr, 'o'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, OPTION_VERSION},
+      {nullptr, 0, nullptr, 0},
+  };
   const char* sheet = nullptr;
-  std::vector<std::string> files;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "-h" || arg == "--help") {
-      print_usage();
-      return 0;
-    } else if (arg == "-o" || arg == "--output") {
-      if (i + 1 >= argc || argv[i + 1][0] == 0) return usage_error("%s needs the name of a sheet", argv[i]);
-      sheet = argv[++i];
-    } else {
-      return usage_error("unknown option '%s'", argv[i]);
+  opterr = 0;  // the messages below name the option as it was given
+  for (;;) {
+    const int c = getopt_long(argc, argv, ":o:h", long_options, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case 'h':
+        print_usage();
+        return 0;
+      case OPTION_VERSION:
+        print_version("zanview");
+        return 0;
+      case 'o':
+        if (optarg[0] != 0) {
+          sheet = optarg;
+          break;
+        }
+        // An empty name, given after the option or as its own argument.
+        return usage_error("zanview", "%s needs the name of a sheet",
+                           option_given(argv[optind - 1] == optarg ? argv[optind - 2] : argv[optind - 1]).c_str());
+      case ':':
+        return usage_error("zanview", "%s needs the name of a sheet", option_given(argv[optind - 1]).c_str());
+      default:
+        if (optopt != 0) return usage_error("zanview", "unknown option '-%c'", optopt);
+        return usage_error("zanview", "unknown option '%s'", option_given(argv[optind - 1]).c_str());
     }
   }
-  if (files.empty()) return usage_error("%s", "no graphics file given");
+  std::vector<std::string> files(argv + optind, argv + argc);
+  if (files.empty()) return usage_error("zanview", "%s", "no graphics file given");
 
   bool captions = false;
   if (sheet != nullptr) {
@@ -148,10 +168,11 @@ int main(int argc, char** argv) {
         continue;
       }
       const RgbImage image = render_sheet(view, captions);
-      if (write_png(out.c_str(), image)) {
+      std::string reason;
+      if (write_png(out.c_str(), image, &reason)) {
         std::printf("  sheet:       %s (%d x %d)\n", out.c_str(), image.width, image.height);
       } else {
-        std::fprintf(stderr, "zanview: %s: the sheet could not be written\n", out.c_str());
+        std::fprintf(stderr, "zanview: %s: the sheet could not be written: %s\n", out.c_str(), reason.c_str());
         status = EXIT_DAMAGED;
       }
     }

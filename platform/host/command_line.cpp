@@ -1,0 +1,29 @@
+#include "platform/host/command_line.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#ifndef ZAN_PROJECT_VERSION
+#error "the build names the project's version in ZAN_PROJECT_VERSION"
+#endif
+
+const char* const PROJECT_VERSION = ZAN_PROJECT_VERSION;
+
+void print_version(const char* program) { std::printf("%s (ZANTHAR tools) %s\n", program, PROJECT_VERSION); }
+
+int usage_error(const char* command, const char* format, ...) {
+  std::fprintf(stderr, "%s: ", command);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fprintf(stderr, "\nTry '%s --help'.\n", command);
+  return EXIT_USAGE;
+}
+
+void report_reason(const char* program, const char* file, int error) {
+  if (error == 0) return;
+  std::fflush(stdout);  // after the kit's own line, where both streams go to one place
+  std::fprintf(stderr, "%s: %s: %s\n", program, file, std::strerror(error));
+}

@@ -1,0 +1,25 @@
+// What every program says about itself on the command line: its version,
+// the two lines of a usage error, and the reason a file operation failed.
+//
+// The kit's own messages go to standard output and stay as they are; these
+// go beside them, the version and help texts to standard output, the rest to
+// standard error.
+#pragma once
+
+// The project's version, as the build was configured with it ("1.30").
+extern const char* const PROJECT_VERSION;
+
+// Exit status of a program called the wrong way.
+constexpr int EXIT_USAGE = 2;
+
+// "PROGRAM (ZANTHAR tools) VERSION" on standard output.
+void print_version(const char* program);
+
+// "COMMAND: WHAT" and "Try 'COMMAND --help'." on standard error; returns
+// EXIT_USAGE.  command is the program, or the program and its subcommand
+// ("zansample graphics").
+int usage_error(const char* command, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// "PROGRAM: FILE: REASON" on standard error, the reason from the error
+// number (errno) of the failure; nothing for an error number of 0.
+void report_reason(const char* program, const char* file, int error);
