@@ -19,6 +19,7 @@
 #include "platform/picture/screenshot.h"
 #include "screens.h"
 #include "platform/machine/video_memory.h"
+#include "e2e.h"
 #include "golden.h"
 
 namespace {
@@ -52,36 +53,6 @@ struct PixelRecorder : GraphicsLibrary {
   int32_t image_size(int16_t, int16_t, int16_t, int16_t) override { return 0; }
   void get_image(int16_t, int16_t, int16_t, int16_t, std::span<uint8_t>) override {}
   void put_image(int16_t, int16_t, std::span<const uint8_t>, int16_t) override {}
-};
-
-// A fresh directory, removed with its files at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zanfont-XXXXXX";
-    path_ = ::mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~ScratchDir() {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    if (!path_.empty()) ::rmdir(path_.c_str());
-  }
-  std::string write(const char* name, const std::vector<uint8_t>& bytes) {
-    std::string file = path_ + "/" + name;
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-      EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-      EXPECT_EQ(std::fclose(f), 0);
-    }
-    files_.push_back(file);
-    return file;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
 };
 
 // The test font: a few glyphs whose pixels are easy to name.
@@ -139,14 +110,14 @@ class FontTest : public ::testing::Test {
     return recorder.pixels;
   }
 
-  ScratchDir dir;
+  e2e::TempDir dir;
   PixelRecorder recorder;
 };
 
 TEST_F(FontTest, LoadFontFromTheCurrentDirectory) {
   char here[4096];
   ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-  ScratchDir other;
+  e2e::TempDir other;
   ASSERT_EQ(::chdir(other.path().c_str()), 0);
 
   // Missing: the message, no newline after it, and the table as it was.
@@ -555,14 +526,14 @@ TEST_F(GoldenTest, LabelsInTandyMode9) {
   tandy_backend = 1;
   EXPECT_EQ(display_set_mode(9), 9);
   golden::draw_scene();
-  EXPECT_TRUE(matches_golden("font_mode9", machine_screenshot()));
+  EXPECT_TRUE(matches_golden("display", "font_mode9", machine_screenshot()));
 }
 
 TEST_F(GoldenTest, LabelsInMode19) {
   tandy_backend = 0;
   ASSERT_NE(display_set_mode(19), 0);
   golden::draw_scene();
-  EXPECT_TRUE(matches_golden("font_mode19", machine_screenshot()));
+  EXPECT_TRUE(matches_golden("display", "font_mode19", machine_screenshot()));
 }
 
 }  // namespace

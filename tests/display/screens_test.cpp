@@ -54,20 +54,20 @@ void draw_scene(int16_t colours) {
 TEST_F(ScreensTest, LibraryBackEndInMode19) {
   display_set_mode(19);
   draw_scene(256);
-  EXPECT_TRUE(matches_golden("library-mode19", machine_screenshot()));
+  EXPECT_TRUE(matches_golden("display", "library-mode19", machine_screenshot()));
 }
 
 TEST_F(ScreensTest, LibraryBackEndInMode4) {
   display_set_mode(4);
   draw_scene(4);
-  EXPECT_TRUE(matches_golden("library-mode4", machine_screenshot()));
+  EXPECT_TRUE(matches_golden("display", "library-mode4", machine_screenshot()));
 }
 
 TEST_F(ScreensTest, TandyBackEndInMode9) {
   tandy_backend = 1;
   display_set_mode(9);
   draw_scene(16);
-  EXPECT_TRUE(matches_golden("tandy-mode9", machine_screenshot()));
+  EXPECT_TRUE(matches_golden("display", "tandy-mode9", machine_screenshot()));
 }
 
 TEST_F(ScreensTest, TextScreen) {
@@ -94,7 +94,7 @@ TEST_F(ScreensTest, TextScreen) {
   regs.dx = (12 << 8) | 40;
   bios_int10h(regs);
   write_at(11, 4, "Yellow on blue");
-  EXPECT_TRUE(matches_golden("text-screen", machine_screenshot()));
+  EXPECT_TRUE(matches_golden("display", "text-screen", machine_screenshot()));
 }
 
 }  // namespace

@@ -1,36 +1,15 @@
 // What zanhdr leaves on the screen, as the PNG it writes with
 // ZANHDR_SCREENSHOT set, against a reference picture in tests/fixer/golden/.
-// A missing reference is written and the test fails until a person has
-// looked at it; a picture that differs is written to the build tree as
-// NAME-ACTUAL.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "fixer_support.h"
+#include "golden.h"
 #include "platform/picture/png_image.h"
 
 namespace {
-
-::testing::AssertionResult matches_reference(const std::string& name, const RgbImage& picture) {
-  const std::filesystem::path reference =
-      std::filesystem::path(ZAN_SOURCE_DIR) / "tests" / "fixer" / "golden" / (name + ".png");
-  const std::filesystem::path actual = std::filesystem::path(ZAN_BUILD_DIR) / "tests" / (name + "-ACTUAL.png");
-  if (!std::filesystem::exists(reference)) {
-    std::error_code ignored;
-    std::filesystem::create_directories(reference.parent_path(), ignored);
-    write_png(reference.c_str(), picture);
-    return ::testing::AssertionFailure() << "no reference yet: written " << reference << ", look at it";
-  }
-  RgbImage expected;
-  if (!read_png(reference.c_str(), expected)) {
-    return ::testing::AssertionFailure() << "cannot read " << reference;
-  }
-  if (expected == picture) return ::testing::AssertionSuccess();
-  write_png(actual.c_str(), picture);
-  return ::testing::AssertionFailure() << name << " differs from " << reference << "; see " << actual;
-}
 
 // A key, pointing up and to the right, so that a picture drawn mirrored or
 // turned shows at once.  '.' black, 'Y' yellow, 'O' brown, 'W' white.
@@ -66,7 +45,7 @@ TEST(ZanhdrScreenshot, ShowsTheLastImageAtTenTen) {
 
   RgbImage picture;
   ASSERT_TRUE(read_png(shot.c_str(), picture));
-  EXPECT_TRUE(matches_reference("vlo-key", picture));
+  EXPECT_TRUE(matches_golden("fixer", "vlo-key", picture));
 }
 
 TEST(ZanhdrScreenshot, IsTakenBeforeAnEndInsideTheConversion) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "e2e.h"
 #include "platform/picture/screenshot.h"
 #include "screens.h"
 #include "platform/machine/software_adapter.h"
@@ -21,16 +20,10 @@ class ScreenshotTest : public ::testing::Test {
     install_machine();
     standin_bios().reset();
     software_adapter().reset();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zan-shot-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
   }
-  void TearDown() override {
-    uninstall_machine();
-    std::filesystem::remove_all(dir);
-  }
-  std::string path(const char* name) const { return (dir / name).string(); }
-  std::filesystem::path dir;
+  void TearDown() override { uninstall_machine(); }
+  std::string path(const char* name) const { return dir.file(name); }
+  e2e::TempDir dir;
 };
 
 RgbImage sample_picture() {
@@ -52,7 +45,7 @@ TEST_F(ScreenshotTest, PngFilesKeepEveryPixel) {
   ASSERT_TRUE(write_png(path("a.png").c_str(), picture));
   ASSERT_TRUE(read_png(path("a.png").c_str(), back));
   EXPECT_EQ(back.pixel(0, 0), 0x123456u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(ScreenshotTest, BadPngFilesAndPlacesFail) {

@@ -44,7 +44,10 @@ bool TempDir::exists(const std::string& name) const {
 
 Bytes TempDir::read(const std::string& name) const { return read_file(file(name)); }
 
-void TempDir::write(const std::string& name, const Bytes& bytes) const { write_file(file(name), bytes); }
+std::string TempDir::write(const std::string& name, const Bytes& bytes) const {
+  write_file(file(name), bytes);
+  return file(name);
+}
 
 std::vector<std::string> TempDir::entries() const {
   std::vector<std::string> names;

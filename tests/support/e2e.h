@@ -24,7 +24,8 @@ class TempDir {
   // An entry of that name, whatever it is (a dangling link included).
   bool exists(const std::string& name) const;
   std::vector<uint8_t> read(const std::string& name) const;  // empty when missing
-  void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  // Writes a file of the directory; its path.
+  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
   // The names of the directory's entries, sorted.
   std::vector<std::string> entries() const;
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-std::filesystem::path reference_path(const std::string& name) {
-  return std::filesystem::path(ZAN_SOURCE_DIR) / "tests" / "display" / "golden" / (name + ".png");
+std::filesystem::path reference_path(const std::string& folder, const std::string& name) {
+  return std::filesystem::path(ZAN_SOURCE_DIR) / "tests" / folder / "golden" / (name + ".png");
 }
 
 std::filesystem::path actual_path(const std::string& name) {
@@ -14,8 +14,9 @@ std::filesystem::path actual_path(const std::string& name) {
 
 }  // namespace
 
-::testing::AssertionResult matches_golden(const std::string& name, const RgbImage& picture) {
-  std::filesystem::path reference = reference_path(name);
+::testing::AssertionResult matches_golden(const std::string& folder, const std::string& name,
+                                          const RgbImage& picture) {
+  std::filesystem::path reference = reference_path(folder, name);
   std::filesystem::path actual = actual_path(name);
   if (!std::filesystem::exists(reference)) {
     std::error_code ignored;
