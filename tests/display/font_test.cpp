@@ -24,6 +24,12 @@
 
 namespace {
 
+// The font file as the kit has it, written out: 128 glyphs of 9 bytes, seven
+// row masks and a signed 16-bit width.
+constexpr int GLYPHS = 128;
+constexpr int GLYPH_SIZE = 9;
+constexpr int FILE_SIZE = GLYPHS * GLYPH_SIZE;
+
 using Pixel = std::tuple<int, int, int>;  // x, y, colour
 
 // A graphics library that keeps the pixels it is asked to set, in the colour
@@ -63,9 +69,9 @@ struct PixelRecorder : GraphicsLibrary {
 //   'W'  width 10: row 3 column 7 only (columns 8 and 9 repeat column 7)
 //   ' '  width 3, blank; the fill characters 1Ch, 1Dh, 1Eh widths 0, 1, 2
 std::vector<uint8_t> test_font() {
-  std::vector<uint8_t> font(FONT_FILE_SIZE, 0);
+  std::vector<uint8_t> font(FILE_SIZE, 0);
   auto glyph = [&](unsigned char code, int16_t width, std::initializer_list<std::pair<int, uint8_t>> rows) {
-    uint8_t* g = font.data() + code * FONT_GLYPH_SIZE;
+    uint8_t* g = font.data() + code * GLYPH_SIZE;
     for (auto [r, mask] : rows) g[r] = mask;
     g[7] = static_cast<uint8_t>(width & 0xFF);
     g[8] = static_cast<uint8_t>((width >> 8) & 0xFF);
@@ -82,7 +88,7 @@ std::vector<uint8_t> test_font() {
   return font;
 }
 
-std::string kit_font_path() { return std::string(ZAN_BUILD_DIR) + "/" + FONT_FILE_NAME; }
+std::string kit_font_path() { return std::string(ZAN_BUILD_DIR) + "/" + "VQFONTS.7x5"; }
 
 class FontTest : public ::testing::Test {
  protected:
@@ -128,8 +134,8 @@ TEST_F(FontTest, LoadFontFromTheCurrentDirectory) {
   EXPECT_EQ(text_width("A"), 4);
 
   std::vector<uint8_t> font = test_font();
-  font['A' * FONT_GLYPH_SIZE + 7] = 6;
-  other.write(FONT_FILE_NAME, font);
+  font['A' * GLYPH_SIZE + 7] = 6;
+  other.write("VQFONTS.7x5", font);
   testing::internal::CaptureStdout();
   EXPECT_EQ(load_font(), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -139,7 +145,7 @@ TEST_F(FontTest, LoadFontFromTheCurrentDirectory) {
 
 TEST_F(FontTest, ShortFileKeepsTheGlyphsItDoesNotReach) {
   // Zeros for the codes 0 to 40h only: 'A' (41h) keeps its width, '.' loses it.
-  std::vector<uint8_t> head(0x41 * FONT_GLYPH_SIZE, 0);
+  std::vector<uint8_t> head(0x41 * GLYPH_SIZE, 0);
   EXPECT_EQ(load_font_from(dir.write("short.fnt", head).c_str()), 1);
   EXPECT_EQ(text_width("A"), 4);
   EXPECT_EQ(text_width("."), 1);  // width 0, spacing only
@@ -233,9 +239,9 @@ TEST_F(FontTest, WidthsAndPositionsWrapAsSixteenBitWords) {
   // 8000h in a 16-bit word.  Three of them measure 8000h and are drawn at
   // 0, 8000h and 0 again.
   std::vector<uint8_t> font = test_font();
-  font['M' * FONT_GLYPH_SIZE + 3] = 0x01;
-  font['M' * FONT_GLYPH_SIZE + 7] = 0xFF;
-  font['M' * FONT_GLYPH_SIZE + 8] = 0x7F;
+  font['M' * GLYPH_SIZE + 3] = 0x01;
+  font['M' * GLYPH_SIZE + 7] = 0xFF;
+  font['M' * GLYPH_SIZE + 8] = 0x7F;
   ASSERT_EQ(load_font_from(dir.write("wide.fnt", font).c_str()), 1);
   scale(32767, 1);
   EXPECT_EQ(text_width("MMM"), -32768);
@@ -411,14 +417,14 @@ class KitFontTest : public ::testing::Test {
 TEST_F(KitFontTest, FileAndWidths) {
   std::FILE* f = std::fopen(kit_font_path().c_str(), "rb");
   ASSERT_NE(f, nullptr);
-  std::vector<uint8_t> bytes(FONT_FILE_SIZE + 1);
+  std::vector<uint8_t> bytes(FILE_SIZE + 1);
   size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  ASSERT_EQ(got, static_cast<size_t>(FONT_FILE_SIZE));
+  ASSERT_EQ(got, static_cast<size_t>(FILE_SIZE));
 
   const std::string descenders = "gjpqy";
-  for (int code = 0; code < FONT_GLYPHS; ++code) {
-    auto width = static_cast<int16_t>(bytes[code * FONT_GLYPH_SIZE + 7] | bytes[code * FONT_GLYPH_SIZE + 8] << 8);
+  for (int code = 0; code < GLYPHS; ++code) {
+    auto width = static_cast<int16_t>(bytes[code * GLYPH_SIZE + 7] | bytes[code * GLYPH_SIZE + 8] << 8);
     bool printable = code >= 0x21 && code <= 0x7E;
     bool descender = descenders.find(static_cast<char>(code)) != std::string::npos;
     EXPECT_EQ(width < 0, descender) << "code " << code;
@@ -426,7 +432,7 @@ TEST_F(KitFontTest, FileAndWidths) {
       EXPECT_GE(std::abs(width), 1) << "code " << code;
       EXPECT_LE(std::abs(width), 8) << "code " << code;
       bool any = false;
-      for (int r = 0; r < 7; ++r) any = any || bytes[code * FONT_GLYPH_SIZE + r] != 0;
+      for (int r = 0; r < 7; ++r) any = any || bytes[code * GLYPH_SIZE + r] != 0;
       EXPECT_TRUE(any) << "code " << code << " has no pixels";
     }
   }
@@ -436,7 +442,7 @@ TEST_F(KitFontTest, FileAndWidths) {
   EXPECT_EQ(width_of(0x1E), 2);
   EXPECT_EQ(width_of(' '), 3);
   for (int code : {0x1C, 0x1D, 0x1E, 0x20})
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(bytes[code * FONT_GLYPH_SIZE + r], 0) << "code " << code;
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(bytes[code * GLYPH_SIZE + r], 0) << "code " << code;
 }
 
 TEST_F(KitFontTest, MeasuresAndCentresText) {
