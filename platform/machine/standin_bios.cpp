@@ -28,8 +28,7 @@ void StandInBios::int10h(BiosRegs& regs) {
       mode_ = regs.al();
       for (auto& row : screen_) row.fill(TextCell{});
       std::fill(video_memory().begin(), video_memory().end(), uint8_t{0});
-      cursor_row_ = 0;
-      cursor_column_ = 0;
+      cursors_.fill(Cursor{});
       break;
     }
     case VIDEO_GET_MODE:
@@ -38,11 +37,13 @@ void StandInBios::int10h(BiosRegs& regs) {
       regs.bx = static_cast<uint16_t>(regs.bx & 0x00FF);  // BH: page 0
       break;
     case VIDEO_SET_CURSOR:
-      // The cursor stays on the screen: positions beyond it are taken to
-      // its last row or column.
-      cursor_row_ = std::min<int>(regs.dh(), TEXT_ROWS - 1);
-      cursor_column_ = std::min<int>(regs.dl(), TEXT_COLUMNS - 1);
-      if (observer_ != nullptr) observer_->cursor_moved(cursor_row_, cursor_column_);
+      // Only the cursor of the page in BH moves (pages 0 to 7; any other
+      // number names no page); the screen shows page 0's.  The cursor stays
+      // on the screen: positions beyond it are taken to its last row or
+      // column.
+      if (regs.bh() >= TEXT_PAGES) break;
+      cursors_[regs.bh()] = {std::min<int>(regs.dh(), TEXT_ROWS - 1), std::min<int>(regs.dl(), TEXT_COLUMNS - 1)};
+      if (regs.bh() == 0 && observer_ != nullptr) observer_->cursor_moved(cursors_[0].row, cursors_[0].column);
       break;
     case VIDEO_SCROLL_UP: {
       int top = regs.ch();
@@ -73,31 +74,31 @@ void StandInBios::scroll(int top, int left, int bottom, int right, int lines, ui
 void StandInBios::write_char(uint8_t c) {
   switch (c) {
     case '\r':
-      cursor_column_ = 0;
+      cursors_[0].column = 0;
       return;
     case '\n':
       // The console's text streams end a line with a carriage return too.
-      cursor_column_ = 0;
+      cursors_[0].column = 0;
       next_row();
       return;
     case '\b':
-      if (cursor_column_ > 0) --cursor_column_;
+      if (cursors_[0].column > 0) --cursors_[0].column;
       return;
     case '\a':
       return;
     default:
       break;
   }
-  screen_[cursor_row_][cursor_column_].character = c;
-  if (++cursor_column_ == TEXT_COLUMNS) {
-    cursor_column_ = 0;
+  screen_[cursors_[0].row][cursors_[0].column].character = c;
+  if (++cursors_[0].column == TEXT_COLUMNS) {
+    cursors_[0].column = 0;
     next_row();
   }
 }
 
 void StandInBios::next_row() {
-  if (cursor_row_ < TEXT_ROWS - 1) {
-    ++cursor_row_;
+  if (cursors_[0].row < TEXT_ROWS - 1) {
+    ++cursors_[0].row;
   } else {
     scroll(0, 0, TEXT_ROWS - 1, TEXT_COLUMNS - 1, 1, BLANK_ATTRIBUTE);
   }

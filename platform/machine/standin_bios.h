@@ -2,8 +2,10 @@
 // 80 x 25 text screen of characters and attributes, kept in memory.
 //
 // Function 00h sets the mode (clearing the text screen and video memory), 0Fh
-// reports it (AL mode, AH columns, BH page), 02h places the cursor, 06h
-// scrolls a window up (AL = 0 blanks it) with the attribute in BH.  A
+// reports it (AL mode, AH columns, BH page), 02h places the cursor of the
+// page in BH, 06h scrolls a window up (AL = 0 blanks it) with the attribute
+// in BH.  As on the PC there is one cursor for each of the eight text pages;
+// page 0 is the one shown, and the one output lands at.  A
 // terminal can watch the text screen through a TextScreenObserver, so that
 // what the kit's programs do to it shows on a real terminal.
 #pragma once
@@ -13,6 +15,9 @@
 
 #include "platform/machine/console_io.h"
 #include "platform/machine/video_bios.h"
+
+// Text pages, each with a cursor of its own.
+constexpr int TEXT_PAGES = 8;
 
 struct TextCell {
   uint8_t character = ' ';
@@ -33,8 +38,12 @@ class StandInBios : public VideoBios {
   void int10h(BiosRegs& regs) override;
 
   uint8_t mode() const { return mode_; }
-  int cursor_row() const { return cursor_row_; }
-  int cursor_column() const { return cursor_column_; }
+  // Page 0's cursor: where output lands and the cursor the screen shows.
+  int cursor_row() const { return cursors_[0].row; }
+  int cursor_column() const { return cursors_[0].column; }
+  // The cursor of any of the eight pages (0 to 7).
+  int cursor_row(int page) const { return cursors_[page].row; }
+  int cursor_column(int page) const { return cursors_[page].column; }
   const TextCell& cell(int row, int column) const { return screen_[row][column]; }
   // Text written at the cursor, as the console's output lands on the screen:
   // printable characters advance the cursor, "\r", "\n" and "\b" move it,
@@ -49,9 +58,13 @@ class StandInBios : public VideoBios {
   void scroll(int top, int left, int bottom, int right, int lines, uint8_t attribute);
   void next_row();
 
+  struct Cursor {
+    int row = 0;
+    int column = 0;
+  };
+
   uint8_t mode_ = 3;
-  int cursor_row_ = 0;
-  int cursor_column_ = 0;
+  std::array<Cursor, TEXT_PAGES> cursors_{};
   std::array<std::array<TextCell, TEXT_COLUMNS>, TEXT_ROWS> screen_{};
   TextScreenObserver* observer_ = nullptr;
 };

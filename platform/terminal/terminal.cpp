@@ -30,6 +30,9 @@ struct RawMode {
   volatile sig_atomic_t active = 0;
   std::array<char, 256> reset{};
   size_t reset_length = 0;
+  // The screen the terminal shows, for where to leave the cursor when the
+  // program ends without a word (a signal, exit()).
+  const StandInBios* screen = nullptr;
 };
 
 RawMode raw_mode;
@@ -48,17 +51,56 @@ void write_all(int fd, const char* bytes, size_t length) {
   }
 }
 
-// Safe in a signal handler: write() and tcsetattr() only.
-void restore_terminal() {
+// The lowest row of the screen that shows anything (a character other than
+// the blank, or colours other than the terminal's own); -1 for none.
+int last_row_shown(const StandInBios& screen) {
+  for (int row = TEXT_ROWS - 1; row >= 0; --row) {
+    for (int column = 0; column < TEXT_COLUMNS; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      if (cell.character != ' ' || cell.attribute != 0x07) return row;
+    }
+  }
+  return -1;
+}
+
+// The cursor to the start of the line below the last row shown, where a
+// program's last line end leaves it: "ESC [ row ; 1 H" on the last row,
+// then a line feed (which scrolls at the terminal's bottom).  Into buffer,
+// without allocating; returns the length.
+size_t cursor_below_sequence(int last_row, char (&buffer)[16]) {
+  if (last_row < 0) {
+    std::memcpy(buffer, "\x1b[H", 3);
+    return 3;
+  }
+  const int row = last_row + 1;  // the terminal counts from 1
+  size_t n = 0;
+  buffer[n++] = '\x1b';
+  buffer[n++] = '[';
+  if (row >= 10) buffer[n++] = static_cast<char>('0' + row / 10);
+  buffer[n++] = static_cast<char>('0' + row % 10);
+  for (char c : {';', '1', 'H', '\n'}) buffer[n++] = c;
+  return n;
+}
+
+// Safe in a signal handler: write() and tcsetattr() only.  cursor_below:
+// the program ends without having put its cursor below its last line, so
+// the shell's prompt must not start over the screen's text.
+void restore_terminal(bool cursor_below) {
   if (!raw_mode.active) return;
   raw_mode.active = 0;
   write_all(raw_mode.output_fd, raw_mode.reset.data(), raw_mode.reset_length);
+  if (cursor_below && raw_mode.screen != nullptr) {
+    char buffer[16];
+    write_all(raw_mode.output_fd, buffer, cursor_below_sequence(last_row_shown(*raw_mode.screen), buffer));
+  }
   tcsetattr(raw_mode.input_fd, TCSANOW, &raw_mode.saved);
 }
 
+void restore_terminal_at_exit() { restore_terminal(true); }
+
 void on_fatal_signal(int signal_number) {
   int saved_errno = errno;
-  restore_terminal();
+  restore_terminal(true);
   // Then the signal takes its course as it would have without us.
   for (size_t i = 0; i < FATAL_SIGNALS.size(); ++i) {
     if (FATAL_SIGNALS[i] == signal_number) sigaction(signal_number, &previous_actions[i], nullptr);
@@ -71,7 +113,7 @@ void install_handlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  std::atexit(restore_terminal);
+  std::atexit(restore_terminal_at_exit);
   for (size_t i = 0; i < FATAL_SIGNALS.size(); ++i) {
     struct sigaction action{};
     action.sa_handler = on_fatal_signal;
@@ -281,6 +323,7 @@ TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   screen_ = std::make_unique<TerminalScreen>(
       bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }, unicode);
   bios.set_observer(screen_.get());
+  raw_mode.screen = &bios;
   output_ = std::make_unique<TextScreenOutput>(bios, *screen_);
   install_console_output(output_.get());
   install_keyboard(keyboard_.get());
@@ -292,5 +335,7 @@ TerminalSession::~TerminalSession() {
   install_keyboard(nullptr);
   install_console_output(nullptr);
   bios_.set_observer(nullptr);
-  restore_terminal();
+  // The program's own end: the cursor stays where its last output left it.
+  restore_terminal(false);
+  raw_mode.screen = nullptr;
 }

@@ -111,6 +111,18 @@ void add_tilde_key(KeyMap& map, int number, const PcKey& key) {
   }
 }
 
+// The numeric keypad in application mode, as the PC's keypad reads with
+// NumLock on: digits, the point, the operators and Enter.  One reading for
+// every key, whatever a terminal's description calls some of them (corners
+// named as Home or PgUp, keys named as function keys).
+void add_keypad(KeyMap& map) {
+  add_key(map, std::string(SS3) + "M", std::string(1, '\r'));
+  for (char c : std::string_view("*+,-./0123456789")) {
+    add_key(map, std::string(SS3) + static_cast<char>('j' + (c - '*')), std::string(1, c));
+  }
+  add_key(map, std::string(SS3) + "X", "=");
+}
+
 // ---- terminfo -------------------------------------------------------------------
 
 // A string capability of the terminal set up last, or "" when it has none.
@@ -148,11 +160,8 @@ void add_terminfo_keys(KeyMap& map) {
       add_capability(map, ("k" + std::string(k.name) + std::to_string(m)).c_str(), extended(with_modifiers(*k.key, m)));
     }
   }
-  // The keypad's corners.
-  add_capability(map, "ka1", extended(HOME.plain));
-  add_capability(map, "ka3", extended(PAGE_UP.plain));
-  add_capability(map, "kc1", extended(END.plain));
-  add_capability(map, "kc3", extended(PAGE_DOWN.plain));
+  // The keypad's keys (ka1, kb2, ...) are left to add_keypad: whatever the
+  // description calls them, they read as the keypad's characters.
   add_capability(map, "kcbt", extended(SHIFT_TAB));
   add_capability(map, "kent", std::string(1, '\r'));
 
@@ -196,12 +205,7 @@ KeyMap xterm_key_map() {
   static constexpr std::array<int, 12> function_numbers{11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
   for (int n = 1; n <= 12; ++n) add_tilde_key(map, function_numbers[n - 1], function_key(n));
   add_key(map, std::string(CSI) + "Z", extended(SHIFT_TAB));
-  // The numeric keypad in application mode.
-  add_key(map, std::string(SS3) + "M", std::string(1, '\r'));
-  for (char c : std::string_view("*+,-./0123456789")) {
-    add_key(map, std::string(SS3) + static_cast<char>('j' + (c - '*')), std::string(1, c));
-  }
-  add_key(map, std::string(SS3) + "X", "=");
+  add_keypad(map);
   // Alt+key: Escape, then the key.
   for (size_t i = 0; i < LETTER_SCAN_CODES.size(); ++i) {
     std::string codes = extended(static_cast<uint8_t>(LETTER_SCAN_CODES[i]));
@@ -230,6 +234,7 @@ TerminalKeys terminal_keys(const char* name) {
   // send DEL for the Backspace key whatever the description says.
   if (!backspace.empty() && backspace != "\x7f") result.keys[backspace] = std::string(1, '\b');
   add_terminfo_keys(result.keys);
+  add_keypad(result.keys);
   result.keypad_on = capability("smkx");
   result.keypad_off = capability("rmkx");
   TERMINAL* ours = set_curterm(previous);

@@ -143,6 +143,19 @@ TEST_F(Console, SetCursorPassesPageRowAndColumnLowBytes) {
   expect_set_cursor(bios.calls[0], 1, 5, 10);
 }
 
+// The kit's own routines place the cursor on page 0; another page's cursor
+// moves without taking the output or the cursor shown along.
+TEST_F(Console, SetCursorOnAnotherPageLeavesTheOutputOnPage0) {
+  set_cursor(0, 2, 3);
+  set_cursor(1, 7, 20);
+  console_write("here");
+  EXPECT_EQ(screen_row(2, 3, 4), "here");
+  EXPECT_EQ(screen_row(7, 20, 4), "    ");
+  EXPECT_EQ(cursor(), std::make_pair(2, 7));
+  EXPECT_EQ(standin_bios().cursor_row(1), 7);
+  EXPECT_EQ(standin_bios().cursor_column(1), 20);
+}
+
 TEST_F(Console, ClearWindowBlanksWithTheAttributeAndHomesTheCursor) {
   print_at(0, 3, "0123456789");
   bios.calls.clear();

@@ -186,6 +186,23 @@ TEST(TerminalKeys, XtermDescription) {
   });
 }
 
+// The keypad in application mode reads as digits, as the PC's with NumLock
+// on: "1973" typed on it is "1973", though the description names the
+// corners as Home, PgUp, End and PgDn.
+TEST(TerminalKeys, TheKeypadReadsAsDigits) {
+  for (const char* name : {"xterm", "xterm-256color", "rxvt", "vt100"}) {
+    SCOPED_TRACE(name);
+    KeyDecoder decoder(terminal_keys(name).keys);
+    for (char c : std::string_view("\x1bOq\x1bOy\x1bOw\x1bOs\x1bOp\x1bOu\x1bOx\x1bOn\x1bOk\x1bOM")) {
+      decoder.feed(static_cast<uint8_t>(c));
+    }
+    std::string read;
+    uint8_t code = 0;
+    while (decoder.next(code)) read += static_cast<char>(code);
+    EXPECT_EQ(read, "1973058.+\r");
+  }
+}
+
 TEST(TerminalKeys, LinuxConsoleDescription) {
   TerminalKeys linux_console = terminal_keys("linux");
   expect_keys(linux_console.keys, {
@@ -199,7 +216,7 @@ TEST(TerminalKeys, Vt100Description) {
   TerminalKeys vt100 = terminal_keys("vt100");
   expect_keys(vt100.keys, {
       {"kbs", "\b", {8}},              {"DEL is Backspace too", "\x7f", {8}},
-      {"kf1", "\x1bOP", {0, 59}},      {"kf5 on the keypad", "\x1bOt", {0, 63}},
+      {"kf1", "\x1bOP", {0, 59}},      {"keypad 4, named kf5", "\x1bOt", {'4'}},
       {"kcuu1", "\x1bOA", {0, 72}},
   });
 }

@@ -93,6 +93,30 @@ TEST_F(VideoBiosTest, SetCursorMovesItAndTellsTheObserver) {
   EXPECT_EQ(standin_bios().cell(24, 0).character, 'B');
 }
 
+// One cursor for each of the eight pages; text and the shown cursor follow
+// page 0's, and a mode set homes all of them.
+TEST_F(VideoBiosTest, EachPageKeepsItsOwnCursor) {
+  RecordingObserver watcher;
+  standin_bios().set_observer(&watcher);
+  call(0x02, 0, 0x0000, 0, (2 << 8) | 3);
+  for (int page = 1; page < 8; ++page) call(0x02, 0, static_cast<uint16_t>(page << 8), 0, static_cast<uint16_t>((page + 5) << 8 | page * 10));
+  call(0x02, 0, 0x0800, 0, (20 << 8) | 70);  // no page 8: nothing moves
+  EXPECT_EQ(watcher.events, (std::vector<std::string>{"cursor 2,3"}));
+  write_text("AB");
+  EXPECT_EQ(row_text(2, 3, 2), "AB");
+  EXPECT_EQ(standin_bios().cursor_row(), 2);
+  EXPECT_EQ(standin_bios().cursor_column(), 5);
+  for (int page = 1; page < 8; ++page) {
+    EXPECT_EQ(standin_bios().cursor_row(page), page + 5) << page;
+    EXPECT_EQ(standin_bios().cursor_column(page), page * 10) << page;
+  }
+  call(0x00, 3);
+  for (int page = 0; page < 8; ++page) {
+    EXPECT_EQ(standin_bios().cursor_row(page), 0) << page;
+    EXPECT_EQ(standin_bios().cursor_column(page), 0) << page;
+  }
+}
+
 TEST_F(VideoBiosTest, ScrollWindowUpMovesOnlyTheWindow) {
   for (int row = 0; row < 5; ++row) {
     call(0x02, 0, 0, 0, static_cast<uint16_t>(row << 8));

@@ -100,6 +100,8 @@ class PtyProgram {
     }
   }
 
+  void send_signal(int number) { kill(pid_, number); }
+
   // The terminal's mode as the program left it.
   termios mode() const {
     termios t{};
@@ -139,6 +141,14 @@ class PtyProgram {
 };
 
 constexpr std::string_view RESTORE_SCREEN = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
+
+std::string printable_tail(const std::string& output) {
+  std::string text;
+  for (char c : output.substr(output.size() > 60 ? output.size() - 60 : 0)) {
+    text += c == '\x1b' ? std::string("\\e") : c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return text;
+}
 
 bool line_mode(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
 
@@ -203,9 +213,34 @@ TEST(Zancon, ReadsTheKeysOfTheTerminalDescriptionAndGivesTheTerminalBackOnBreak)
     int status = zancon.finish();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGINT);
-    EXPECT_NE(zancon.output().find(RESTORE_SCREEN), std::string::npos);
+    // The cursor at the start of the line below the last one written (row
+    // 5, with Left's code), where the shell's prompt comes.
+    EXPECT_TRUE(zancon.output().ends_with(std::string(RESTORE_SCREEN) + "\x1b[5;1H\r\n"))
+        << printable_tail(zancon.output());
     EXPECT_TRUE(line_mode(zancon.mode()));
   }
+}
+
+// Any fatal signal leaves the cursor below the last row written, here the
+// line input's result on row 18.
+TEST(Zancon, AFatalSignalLeavesTheCursorBelowTheLastRowWritten) {
+  PtyProgram zancon;
+  ASSERT_TRUE(zancon.start("xterm"));
+  ASSERT_TRUE(zancon.wait_for("Enter goes on."));
+  zancon.send("\r");
+  ASSERT_TRUE(zancon.wait_for("(Y/N)"));
+  zancon.send("y");
+  ASSERT_TRUE(zancon.wait_for("______________________________"));
+  zancon.send("abc\r");
+  ASSERT_TRUE(zancon.wait_for("input_line returned 3: \"abc\""));
+  ASSERT_TRUE(zancon.wait_for("______________________________"));
+  zancon.send_signal(SIGTERM);
+  int status = zancon.finish();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(zancon.output().ends_with(std::string(RESTORE_SCREEN) + "\x1b[18;1H\r\n"))
+      << printable_tail(zancon.output());
+  EXPECT_TRUE(line_mode(zancon.mode()));
 }
 
 // Started with the break ignored (as a shell starts a job in the
