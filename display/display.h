@@ -6,6 +6,7 @@
 // afresh on every call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -52,6 +53,18 @@ int16_t tandy_set_mode(int16_t mode);
 int16_t tandy_query_mode(int16_t& mode, int16_t& across, int16_t& down, int16_t& colours);
 
 // ---- The Tandy direct driver (BIOS mode 9, video memory at B800h) -----------
+// TandyImage, the image buffer of the Tandy back end: the height and the
+// width in pixels (read back as signed bytes, so 1 to 127 of each is drawn),
+// then one byte per pixel (its colour), row by row from the top.
+namespace TandyImage {
+constexpr size_t rows = 0;     // 8 bits
+constexpr size_t columns = 1;  // 8 bits
+constexpr size_t pixels = 2;   // rows * columns bytes
+constexpr int32_t size(int32_t rows_count, int32_t columns_count) {
+  return rows_count * columns_count + static_cast<int32_t>(pixels);
+}
+}  // namespace TandyImage
+
 extern int16_t tandy_colour;   // 7 at start
 extern int16_t tandy_colours;  // colours of the mode last set; 0 at start
 

@@ -3,19 +3,38 @@
 // the Tandy back end's mode handling through the video BIOS.
 #include "display/display.h"
 #include "platform/machine/video_bios.h"
-
-const BiosModeRow bios_mode_table[11] = {
-    {40, 25, 2},   {40, 25, 16},  {80, 25, 2},   {80, 25, 16},  {320, 200, 4},  {320, 200, 4},
-    {640, 200, 2}, {320, 200, 2}, {160, 200, 16}, {320, 200, 16}, {640, 200, 4},
-};
+#include "platform/machine/video_modes.h"
 
 namespace {
 
 constexpr int16_t LAST_TABLE_MODE = 10;
-constexpr int16_t TANDY_MODE = 9;
-constexpr int16_t START_TEXT_MODE = 3;
+
+// What the Tandy back end reports of a BIOS mode: a text mode's columns and
+// rows, a graphics mode's pixels, and its colours.  The kit's table gives
+// mode 7, the monochrome text mode, as 320 x 200 in 2 colours.
+constexpr BiosModeRow reported(int number) {
+  const VideoMode& m = *video_mode(number);
+  if (number == 7) return {320, 200, m.colours};
+  if (!m.graphics) return {m.columns, m.rows, m.colours};
+  return {m.width, m.height, m.colours};
+}
+
+constexpr bool same(const BiosModeRow& a, const BiosModeRow& b) {
+  return a.across == b.across && a.down == b.down && a.colours == b.colours;
+}
 
 }  // namespace
+
+constexpr BiosModeRow bios_mode_table[11] = {
+    reported(0), reported(1), reported(2), reported(3), reported(4),  reported(5),
+    reported(6), reported(7), reported(8), reported(9), reported(10),
+};
+static_assert(same(bios_mode_table[0], {40, 25, 2}) && same(bios_mode_table[1], {40, 25, 16}) &&
+              same(bios_mode_table[2], {80, 25, 2}) && same(bios_mode_table[3], {80, 25, 16}) &&
+              same(bios_mode_table[4], {320, 200, 4}) && same(bios_mode_table[5], {320, 200, 4}) &&
+              same(bios_mode_table[6], {640, 200, 2}) && same(bios_mode_table[7], {320, 200, 2}) &&
+              same(bios_mode_table[8], {160, 200, 16}) && same(bios_mode_table[9], {320, 200, 16}) &&
+              same(bios_mode_table[10], {640, 200, 4}));
 
 int16_t tandy_set_mode(int16_t mode) {
   BiosRegs regs;
@@ -48,7 +67,7 @@ int16_t tandy_query_mode(int16_t& mode, int16_t& across, int16_t& down, int16_t&
 
 int16_t display_set_mode(int16_t mode) {
   if (tandy_backend == 0) return graphics_library().set_video_mode(mode);
-  return tandy_set_mode(mode == -1 ? START_TEXT_MODE : mode);
+  return tandy_set_mode(mode == -1 ? TEXT_MODE : mode);
 }
 
 int16_t display_get_info(VideoInfo& info) {
@@ -112,7 +131,7 @@ int32_t display_image_size(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // A TandyImage: one byte per pixel and the two count bytes.
   int32_t rows = static_cast<int16_t>(y2 - y1 + 1);
   int32_t columns = static_cast<int16_t>(x2 - x1 + 1);
-  return rows * columns + 2;
+  return TandyImage::size(rows, columns);
 }
 
 void display_get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::span<uint8_t> buffer) {

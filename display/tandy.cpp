@@ -11,7 +11,6 @@
 // and reads 0, and a run of bytes is cut to the on-screen part of its row, so
 // no address ever wraps around into another row or bank.
 #include <algorithm>
-#include <cstring>
 
 #include "display/display.h"
 #include "platform/machine/video_memory.h"
@@ -31,11 +30,10 @@ uint16_t row_offset(int y) { return tandy_row_offset(y); }
 
 bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
 
-// The 160 bytes of row y, or an empty span for a row off the screen.
-std::span<uint8_t> row_bytes(int y) {
-  if (y < 0 || y >= SCREEN_HEIGHT) return {};
-  return video_memory().subspan(row_offset(y), ROW_BYTES);
-}
+bool row_on_screen(int y) { return y >= 0 && y < SCREEN_HEIGHT; }
+
+// The offset of the byte of pixel (x, y), which must be on the screen.
+uint16_t byte_offset(int x, int y) { return static_cast<uint16_t>(row_offset(y) + x / 2); }
 
 uint8_t low8(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
@@ -59,13 +57,24 @@ void put_nibble(uint8_t& byte, int x, int colour) {
   }
 }
 
+// Writes the nibble of pixel (x, y), which must be on the screen, as
+// put_nibble does.
+void store_nibble(int x, int y, int colour) {
+  const uint16_t offset = byte_offset(x, y);
+  uint8_t byte = video_read(VIDEO_SEGMENT, offset);
+  put_nibble(byte, x, colour);
+  video_write(VIDEO_SEGMENT, offset, byte);
+}
+
 // Stores value into the bytes first .. first + count - 1 of row y, cut to the
 // row.
 void store_run(int y, int first, int32_t count, uint8_t value) {
-  std::span<uint8_t> row = row_bytes(y);
+  if (!row_on_screen(y)) return;
   int32_t begin = std::max<int32_t>(first, 0);
-  int32_t end = std::min<int32_t>(first + count, static_cast<int32_t>(row.size()));
-  if (begin < end) std::memset(row.data() + begin, value, static_cast<size_t>(end - begin));
+  int32_t end = std::min<int32_t>(first + count, ROW_BYTES);
+  if (begin < end) {
+    video_fill(VIDEO_SEGMENT, static_cast<uint16_t>(row_offset(y) + begin), static_cast<uint16_t>(end - begin), value);
+  }
 }
 
 // Both rows of hline_pair; the row is drawn once when the two are the same.
@@ -77,11 +86,11 @@ void set_pixel_pair(int x, int y1, int y2) {
 // The image's signed counts, or false when it holds nothing drawable (a
 // count of 0 or 80h and above, or a buffer shorter than its pixels).
 bool image_counts(std::span<const uint8_t> buffer, int& rows, int& columns) {
-  if (buffer.size() < 2) return false;
-  rows = static_cast<int8_t>(buffer[0]);
-  columns = static_cast<int8_t>(buffer[1]);
+  if (buffer.size() < TandyImage::pixels) return false;
+  rows = static_cast<int8_t>(buffer[TandyImage::rows]);
+  columns = static_cast<int8_t>(buffer[TandyImage::columns]);
   if (rows <= 0 || columns <= 0) return false;
-  return buffer.size() >= static_cast<size_t>(2 + rows * columns);
+  return buffer.size() >= static_cast<size_t>(TandyImage::size(rows, columns));
 }
 
 int image_pixel(std::span<const uint8_t> buffer, size_t k) { return static_cast<int8_t>(buffer[k]); }
@@ -92,21 +101,18 @@ void tandy_set_colour(int16_t colour) { tandy_colour = colour; }
 
 void tandy_set_pixel(int16_t x, int16_t y) {
   if (!on_screen(x, y)) return;
-  uint16_t offset = static_cast<uint16_t>(row_offset(y) + x / 2);
-  uint8_t byte = video_read(VIDEO_SEGMENT, offset);
-  put_nibble(byte, x, tandy_colour);
-  video_write(VIDEO_SEGMENT, offset, byte);
+  store_nibble(x, y, tandy_colour);
 }
 
 int16_t tandy_get_pixel(int16_t x, int16_t y) {
   if (!on_screen(x, y)) return 0;
-  uint8_t byte = video_read(VIDEO_SEGMENT, static_cast<uint16_t>(row_offset(y) + x / 2));
+  uint8_t byte = video_read(VIDEO_SEGMENT, byte_offset(x, y));
   return static_cast<int16_t>(x % 2 == 0 ? byte >> 4 : byte & 0x0F);
 }
 
 void tandy_put_pair(int16_t x, int16_t y, int16_t value) {
   if (!on_screen(x, y)) return;
-  video_write(VIDEO_SEGMENT, static_cast<uint16_t>(row_offset(y) + x / 2), low8(value));
+  video_write(VIDEO_SEGMENT, byte_offset(x, y), low8(value));
 }
 
 void tandy_fill_bytes(int16_t x1, int16_t x2, int16_t y, int16_t value) {
@@ -154,10 +160,10 @@ void tandy_rectangle(int16_t control, int16_t x1, int16_t y1, int16_t x2, int16_
 
 void tandy_get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::span<uint8_t> buffer) {
   // Only as much as the buffer holds is stored.
-  if (buffer.size() < 2) return;
-  buffer[0] = low8(y2 - y1 + 1);
-  buffer[1] = low8(x2 - x1 + 1);
-  size_t k = 2;
+  if (buffer.size() < TandyImage::pixels) return;
+  buffer[TandyImage::rows] = low8(y2 - y1 + 1);
+  buffer[TandyImage::columns] = low8(x2 - x1 + 1);
+  size_t k = TandyImage::pixels;
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
       if (k >= buffer.size()) return;
@@ -170,7 +176,7 @@ void tandy_put_image(int16_t x, int16_t y, std::span<const uint8_t> buffer, int1
   int rows = 0;
   int columns = 0;
   if (!image_counts(buffer, rows, columns)) return;
-  size_t k = 2;
+  size_t k = TandyImage::pixels;
   for (int yy = y; yy < y + rows; ++yy) {
     for (int xx = x; xx < x + columns; ++xx) {
       int v = image_pixel(buffer, k++);
@@ -199,33 +205,30 @@ void tandy_put_image_copy(int16_t x, int16_t y, std::span<const uint8_t> buffer)
   // The colour word carries the pixels of the run as it goes, the newest in
   // its low nibble; a pair is stored at every odd column.
   int colour = tandy_colour;
-  size_t k = 2;
+  size_t k = TandyImage::pixels;
   for (int yy = y; yy < y + rows; ++yy) {
-    std::span<uint8_t> row = row_bytes(yy);
-    auto in_row = [&](int xx) { return xx >= 0 && xx < SCREEN_WIDTH && !row.empty(); };
+    auto in_row = [&](int xx) { return on_screen(xx, yy); };
     if (lead) {
       colour = image_pixel(buffer, k++);
-      if (in_row(x)) put_nibble(row[x / 2], x, colour);
+      if (in_row(x)) store_nibble(x, yy, colour);
     }
     for (int xx = x + (lead ? 1 : 0); xx <= x_end; ++xx) {
       colour = shift_in(colour, image_pixel(buffer, k++));
-      if (xx % 2 != 0 && in_row(xx)) row[xx / 2] = low8(colour);
+      if (xx % 2 != 0 && in_row(xx)) video_write(VIDEO_SEGMENT, byte_offset(xx, yy), low8(colour));
     }
     if (x_end % 2 == 0) {
       colour = image_pixel(buffer, k - 1);
-      if (in_row(x_end)) put_nibble(row[x_end / 2], x_end, colour);
+      if (in_row(x_end)) store_nibble(x_end, yy, colour);
     }
   }
   tandy_colour = static_cast<int16_t>(colour);
 }
 
 void tandy_copy_row_bytes(int16_t x, int16_t y_to, int16_t y_from, int16_t count) {
-  std::span<uint8_t> to = row_bytes(y_to);
-  std::span<uint8_t> from = row_bytes(y_from);
-  if (to.empty() || from.empty() || x < 0 || x >= SCREEN_WIDTH) return;
-  size_t first = static_cast<size_t>(x / 2);
-  size_t n = std::min<size_t>(static_cast<uint16_t>(count), ROW_BYTES - first);
-  std::memmove(to.data() + first, from.data() + first, n);
+  if (!row_on_screen(y_to) || !row_on_screen(y_from) || x < 0 || x >= SCREEN_WIDTH) return;
+  const int first = x / 2;
+  const auto n = static_cast<uint16_t>(std::min<int>(static_cast<uint16_t>(count), ROW_BYTES - first));
+  video_copy(VIDEO_SEGMENT, byte_offset(x, y_to), byte_offset(x, y_from), n);
 }
 
 void tandy_scroll_up(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t n) {

@@ -1,6 +1,5 @@
 // zanhdr's entry and driver: the option, the mode, the tile geometry and the
 // two conversions.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,12 +20,6 @@ std::unique_ptr<uint8_t[]> record_storage;
 VideoInfo video_info{};
 const char* screenshot_file = nullptr;  // taken once, at the first reset
 ScreenshotWriter screenshot_writer = nullptr;
-
-// The divisors that turn the screen's size into the size of one image.
-constexpr double WIDTH_DIVISOR_1 = 9.75;
-constexpr double WIDTH_DIVISOR_2 = 2.6;
-constexpr double HEIGHT_DIVISOR_1 = 6.75;
-constexpr double HEIGHT_DIVISOR_2 = 2.0;
 
 constexpr const char* usage_lines[] = {
     "Usage: ZANHDR [-CLO|-CHI|-VHI|-VLO|..]",
@@ -116,15 +109,12 @@ ProgramEnd fix_graphics(int16_t mode_index) {
   }
   display_get_info(video_info);
 
-  auto width = static_cast<int16_t>(
-      std::floor(static_cast<double>(video_info.pixels_across) / WIDTH_DIVISOR_1 / WIDTH_DIVISOR_2));
-  if (width == 25) width = 24;
-  const auto height = static_cast<int16_t>(
-      std::floor(static_cast<double>(video_info.pixels_down) / HEIGHT_DIVISOR_1 / HEIGHT_DIVISOR_2));
+  const int16_t width = tile_width(video_info.pixels_across);
+  const int16_t height = tile_height(video_info.pixels_down);
   const auto library_image_size =
       static_cast<int16_t>(display_image_size(0, 0, static_cast<int16_t>(width - 1),
                                               static_cast<int16_t>(height - 1)));
-  const auto record_size = static_cast<int16_t>(width * height + library_image_size + 17);
+  const int16_t record_size = tile_record_size(width, height, library_image_size);
   tile_geometry = {width, height, library_image_size, record_size};
 
   record_storage.reset(record_size > 0 ? new (std::nothrow) uint8_t[record_size]() : nullptr);

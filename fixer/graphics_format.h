@@ -12,6 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/machine/software_adapter.h"
+#include "platform/machine/video_modes.h"
+
 // ---- ImageRecord ----------------------------------------------------------
 // One image, record_size bytes: 17 + width * height + library_image_size.
 namespace ImageRecord {
@@ -85,7 +88,41 @@ struct TileGeometry {
   int16_t height;              // rows
   int16_t library_image_size;  // bytes of the stored image of width x height
   int16_t record_size;         // 17 + width * height + library_image_size
+
+  bool operator==(const TileGeometry&) const = default;
 };
+
+// The rule that turns the screen's size into the size of one image: the
+// pixels across divided by 9.75 and by 2.6, the pixels down by 6.75 and by
+// 2.0, each quotient's floor; a width of 25 is taken as 24.
+constexpr double WIDTH_DIVISOR_1 = 9.75;
+constexpr double WIDTH_DIVISOR_2 = 2.6;
+constexpr double HEIGHT_DIVISOR_1 = 6.75;
+constexpr double HEIGHT_DIVISOR_2 = 2.0;
+
+constexpr int16_t floor_to_int16(double value) {
+  const auto whole = static_cast<int64_t>(value);  // towards zero
+  return static_cast<int16_t>(static_cast<double>(whole) > value ? whole - 1 : whole);
+}
+constexpr int16_t tile_width(int16_t pixels_across) {
+  const int16_t width = floor_to_int16(static_cast<double>(pixels_across) / WIDTH_DIVISOR_1 / WIDTH_DIVISOR_2);
+  return width == 25 ? int16_t{24} : width;
+}
+constexpr int16_t tile_height(int16_t pixels_down) {
+  return floor_to_int16(static_cast<double>(pixels_down) / HEIGHT_DIVISOR_1 / HEIGHT_DIVISOR_2);
+}
+constexpr int16_t tile_record_size(int16_t width, int16_t height, int16_t library_image_size) {
+  return static_cast<int16_t>(width * height + library_image_size + 17);
+}
+
+// The geometry a mode of the catalogue yields on the software adapter.
+constexpr TileGeometry tile_geometry_of(int mode_number) {
+  const VideoMode& screen = *adapter_mode(mode_number);
+  const int16_t width = tile_width(screen.width);
+  const int16_t height = tile_height(screen.height);
+  const auto library_image_size = static_cast<int16_t>(StoredImage::size(screen, width, height));
+  return {width, height, library_image_size, tile_record_size(width, height, library_image_size)};
+}
 
 constexpr int GRAPHICS_MODE_COUNT = 6;
 
@@ -93,23 +130,28 @@ struct GraphicsMode {
   char letters[3];         // the option's second and third characters
   const char* name;        // the files' extension
   int16_t mode_number;     // the video BIOS mode
-  int16_t pixels_across;   // the screen the mode gives
-  int16_t pixels_down;
-  int16_t colours;
-  int16_t bits_per_pixel;  // of the stored image, per plane
-  int16_t planes;
   TileGeometry geometry;   // what the screen size yields
+
+  // The screen the mode gives, from the catalogue of video modes.
+  constexpr const VideoMode& screen() const { return *video_mode(mode_number); }
 };
 
 // Indexed by mode index.
 constexpr GraphicsMode graphics_modes[GRAPHICS_MODE_COUNT] = {
-    {"VH", "VHI", 18, 640, 480, 16, 1, 4, {24, 35, 424, 1281}},
-    {"VL", "VLO", 19, 320, 200, 256, 8, 1, {12, 14, 172, 357}},
-    {"EL", "ELO", 14, 640, 200, 16, 1, 4, {24, 14, 172, 525}},
-    {"MG", "MGA", 13, 320, 200, 16, 1, 4, {12, 14, 116, 301}},
-    {"CL", "CLO", 4, 320, 200, 4, 2, 1, {12, 14, 46, 231}},
-    {"CH", "CHI", 6, 640, 200, 2, 1, 1, {24, 14, 46, 399}},
+    {"VH", "VHI", 18, tile_geometry_of(18)},
+    {"VL", "VLO", 19, tile_geometry_of(19)},
+    {"EL", "ELO", 14, tile_geometry_of(14)},
+    {"MG", "MGA", 13, tile_geometry_of(13)},
+    {"CL", "CLO", 4, tile_geometry_of(4)},
+    {"CH", "CHI", 6, tile_geometry_of(6)},
 };
+// The geometry every graphics file of a mode was written with.
+static_assert(graphics_modes[0].geometry == TileGeometry{24, 35, 424, 1281});
+static_assert(graphics_modes[1].geometry == TileGeometry{12, 14, 172, 357});
+static_assert(graphics_modes[2].geometry == TileGeometry{24, 14, 172, 525});
+static_assert(graphics_modes[3].geometry == TileGeometry{12, 14, 116, 301});
+static_assert(graphics_modes[4].geometry == TileGeometry{12, 14, 46, 231});
+static_assert(graphics_modes[5].geometry == TileGeometry{24, 14, 46, 399});
 
 // The mode index of a mode name ("VLO"), -1 for none.
 constexpr int graphics_mode_index(const char* name) {

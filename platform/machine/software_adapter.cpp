@@ -8,87 +8,18 @@
 
 namespace {
 
-using Palette = std::array<uint32_t, 256>;
-
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
-// A DAC level of 0 to 63 as an 8-bit intensity.
-constexpr uint32_t level8(uint32_t v) { return (v << 2) | (v >> 4); }
-constexpr uint32_t dac(uint32_t r, uint32_t g, uint32_t b) { return rgb(level8(r), level8(g), level8(b)); }
-
-// The sixteen colours of the PC's 16-colour modes.
-constexpr std::array<uint32_t, 16> SIXTEEN = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-constexpr Palette palette_of(std::initializer_list<uint32_t> colours) {
-  Palette p{};
-  size_t i = 0;
-  for (uint32_t c : colours) p[i++] = c;
-  return p;
-}
-
-constexpr Palette sixteen_colour_palette() {
-  Palette p{};
-  for (size_t i = 0; i < SIXTEEN.size(); ++i) p[i] = SIXTEEN[i];
-  return p;
-}
-
-// The 256-colour mode's palette at start: the sixteen colours, sixteen
-// greys, then 24 hues round the colour wheel at three saturations for each
-// of three intensities, and eight blacks.
-constexpr Palette two_fifty_six_colour_palette() {
-  Palette p = sixteen_colour_palette();
-  constexpr std::array<uint32_t, 16> greys = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
-                                              0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
-  for (size_t i = 0; i < greys.size(); ++i) p[16 + i] = dac(greys[i], greys[i], greys[i]);
-  // Steps of each colour channel round the wheel (index into the levels).
-  constexpr std::array<std::array<uint8_t, 3>, 24> wheel = {{
-      {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
-      {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
-      {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}}};
-  // Five channel levels per intensity and saturation.
-  constexpr std::array<std::array<uint8_t, 5>, 9> levels = {{
-      {0x00, 0x10, 0x1F, 0x2F, 0x3F}, {0x1F, 0x27, 0x2F, 0x37, 0x3F}, {0x2D, 0x31, 0x36, 0x3A, 0x3F},
-      {0x00, 0x07, 0x0E, 0x15, 0x1C}, {0x0E, 0x11, 0x15, 0x18, 0x1C}, {0x14, 0x16, 0x18, 0x1A, 0x1C},
-      {0x00, 0x04, 0x08, 0x0C, 0x10}, {0x08, 0x0A, 0x0C, 0x0E, 0x10}, {0x0B, 0x0C, 0x0D, 0x0F, 0x10}}};
-  size_t i = 32;
-  for (const auto& level : levels) {
-    for (const auto& step : wheel) p[i++] = dac(level[step[0]], level[step[1]], level[step[2]]);
+// The pixels of the adapter's largest screen.
+constexpr int MAX_PIXELS = [] {
+  int most = 0;
+  for (const VideoMode& m : VIDEO_MODES) {
+    if (m.on_adapter) most = std::max(most, m.width * m.height);
   }
-  return p;  // 248 to 255 stay black
-}
-
-constexpr Palette FOUR_COLOURS = palette_of({0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF});
-constexpr Palette TWO_COLOURS = palette_of({0x000000, 0xFFFFFF});
-constexpr Palette SIXTEEN_COLOURS = sixteen_colour_palette();
-constexpr Palette TWO_FIFTY_SIX_COLOURS = two_fifty_six_colour_palette();
-
-constexpr std::array<AdapterMode, 7> MODES = {{
-    {3, false, 0, 0, 80, 25, 16, 0, 0, &SIXTEEN_COLOURS},
-    {4, true, 320, 200, 40, 25, 4, 2, 1, &FOUR_COLOURS},
-    {6, true, 640, 200, 80, 25, 2, 1, 1, &TWO_COLOURS},
-    {13, true, 320, 200, 40, 25, 16, 1, 4, &SIXTEEN_COLOURS},
-    {14, true, 640, 200, 80, 25, 16, 1, 4, &SIXTEEN_COLOURS},
-    {18, true, 640, 480, 80, 30, 16, 1, 4, &SIXTEEN_COLOURS},
-    {19, true, 320, 200, 40, 25, 256, 8, 1, &TWO_FIFTY_SIX_COLOURS},
-}};
-
-constexpr int MAX_PIXELS = 640 * 480;
+  return most;
+}();
 
 constexpr int16_t ADAPTER_ID = 8;       // the adapter class reported in the configuration
 constexpr int16_t COLOUR_MONITOR = 2;
 constexpr int16_t MEMORY_KB = 256;
-
-constexpr size_t IMAGE_HEADER_SIZE = 4;
-constexpr size_t IMAGE_WIDTH = 0;
-constexpr size_t IMAGE_HEIGHT = 2;
-
-// The bytes of one plane of one row of a stored image.
-int64_t plane_row_bytes(const AdapterMode& m, int64_t width) { return (width * m.bits_per_pixel + 7) / 8; }
-
-int64_t stored_size(const AdapterMode& m, int64_t width, int64_t height) {
-  return static_cast<int64_t>(IMAGE_HEADER_SIZE) + height * m.planes * plane_row_bytes(m, width);
-}
 
 uint8_t combine(int16_t action, uint8_t screen, uint8_t image, uint8_t mask) {
   switch (action) {
@@ -102,27 +33,18 @@ uint8_t combine(int16_t action, uint8_t screen, uint8_t image, uint8_t mask) {
 
 }  // namespace
 
-const AdapterMode* adapter_mode(int16_t mode) {
-  for (const AdapterMode& m : MODES) {
-    if (m.number == mode) return &m;
-  }
-  return nullptr;
-}
-
-std::span<const AdapterMode> adapter_modes() { return MODES; }
-
 SoftwareAdapter::SoftwareAdapter() : pixels_(MAX_PIXELS) {
   // The mode the machine is in when the adapter starts, as the BIOS reports it.
   BiosRegs regs;
   regs.set_ah(VIDEO_GET_MODE);
   video_bios().int10h(regs);
-  const AdapterMode* found = adapter_mode(regs.al());
-  start_mode_ = found != nullptr ? found : adapter_mode(ADAPTER_TEXT_MODE);
+  const VideoMode* found = adapter_mode(regs.al());
+  start_mode_ = found != nullptr ? found : adapter_mode(TEXT_MODE);
   mode_ = start_mode_;
   enter(*mode_);
 }
 
-void SoftwareAdapter::enter(const AdapterMode& m) {
+void SoftwareAdapter::enter(const VideoMode& m) {
   mode_ = &m;
   width_ = m.width;
   height_ = m.height;
@@ -132,22 +54,22 @@ void SoftwareAdapter::enter(const AdapterMode& m) {
 }
 
 int16_t SoftwareAdapter::set_video_mode(int16_t mode) {
-  const AdapterMode* m = mode == -1 ? start_mode_ : adapter_mode(mode);
+  const VideoMode* m = mode == -1 ? start_mode_ : adapter_mode(mode);
   if (m == nullptr) return 0;
   enter(*m);
   BiosRegs regs;
   regs.set_ah(VIDEO_SET_MODE);
   regs.set_al(static_cast<uint8_t>(m->number));
   video_bios().int10h(regs);
-  return m->text_rows;
+  return m->rows;
 }
 
 void SoftwareAdapter::get_video_config(VideoInfo& info) {
-  const AdapterMode& m = *mode_;
+  const VideoMode& m = *mode_;
   info.pixels_across = m.width;
   info.pixels_down = m.height;
-  info.text_columns = m.text_columns;
-  info.text_rows = m.text_rows;
+  info.text_columns = m.columns;
+  info.text_rows = m.rows;
   info.colours = m.colours;
   info.bits_per_pixel = static_cast<int16_t>(m.bits_per_pixel * m.planes);
   info.pages = 1;
@@ -219,27 +141,27 @@ void SoftwareAdapter::clear_screen(int16_t /*area*/) {
 int32_t SoftwareAdapter::image_size(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int64_t width = std::abs(x2 - x1) + 1;
   int64_t height = std::abs(y2 - y1) + 1;
-  return static_cast<int32_t>(stored_size(*mode_, width, height));
+  return static_cast<int32_t>(StoredImage::size(*mode_, width, height));
 }
 
 void SoftwareAdapter::get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::span<uint8_t> buffer) {
-  const AdapterMode& m = *mode_;
+  const VideoMode& m = *mode_;
   int left = std::min(x1, x2);
   int top = std::min(y1, y2);
   int width = std::abs(x2 - x1) + 1;
   int height = std::abs(y2 - y1) + 1;
-  int64_t size = stored_size(m, width, height);
+  int64_t size = StoredImage::size(m, width, height);
   if (static_cast<int64_t>(buffer.size()) < size) return;
   std::fill(buffer.begin(), buffer.begin() + size, uint8_t{0});
-  bytes::put_u16le(buffer, IMAGE_WIDTH, static_cast<uint16_t>(width));
-  bytes::put_u16le(buffer, IMAGE_HEIGHT, static_cast<uint16_t>(height));
+  bytes::put_u16le(buffer, StoredImage::width, static_cast<uint16_t>(width));
+  bytes::put_u16le(buffer, StoredImage::height, static_cast<uint16_t>(height));
   if (m.planes == 0) return;
-  int64_t row_bytes = plane_row_bytes(m, width);
+  int64_t row_bytes = StoredImage::plane_row_bytes(m, width);
   int bpp = m.bits_per_pixel;
   uint8_t value_mask = static_cast<uint8_t>((1u << bpp) - 1);
   for (int row = 0; row < height; ++row) {
     for (int plane = 0; plane < m.planes; ++plane) {
-      size_t at = IMAGE_HEADER_SIZE + static_cast<size_t>((row * m.planes + plane) * row_bytes);
+      size_t at = StoredImage::header_size + static_cast<size_t>((row * m.planes + plane) * row_bytes);
       for (int column = 0; column < width; ++column) {
         int colour = get_pixel(static_cast<int16_t>(left + column), static_cast<int16_t>(top + row));
         int value = (colour >> (plane * bpp)) & value_mask;
@@ -251,12 +173,12 @@ void SoftwareAdapter::get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, 
 }
 
 void SoftwareAdapter::put_image(int16_t x, int16_t y, std::span<const uint8_t> buffer, int16_t action) {
-  const AdapterMode& m = *mode_;
-  if (buffer.size() < IMAGE_HEADER_SIZE || m.planes == 0) return;
-  int width = bytes::get_u16le(buffer, IMAGE_WIDTH);
-  int height = bytes::get_u16le(buffer, IMAGE_HEIGHT);
-  if (static_cast<int64_t>(buffer.size()) < stored_size(m, width, height)) return;
-  int64_t row_bytes = plane_row_bytes(m, width);
+  const VideoMode& m = *mode_;
+  if (buffer.size() < StoredImage::header_size || m.planes == 0) return;
+  int width = bytes::get_u16le(buffer, StoredImage::width);
+  int height = bytes::get_u16le(buffer, StoredImage::height);
+  if (static_cast<int64_t>(buffer.size()) < StoredImage::size(m, width, height)) return;
+  int64_t row_bytes = StoredImage::plane_row_bytes(m, width);
   int bpp = m.bits_per_pixel;
   uint8_t value_mask = static_cast<uint8_t>((1u << bpp) - 1);
   for (int row = 0; row < height; ++row) {
@@ -268,7 +190,7 @@ void SoftwareAdapter::put_image(int16_t x, int16_t y, std::span<const uint8_t> b
       int colour = 0;
       int bit = column * bpp;
       for (int plane = 0; plane < m.planes; ++plane) {
-        size_t at = IMAGE_HEADER_SIZE + static_cast<size_t>((row * m.planes + plane) * row_bytes + bit / 8);
+        size_t at = StoredImage::header_size + static_cast<size_t>((row * m.planes + plane) * row_bytes + bit / 8);
         int value = (buffer[at] >> (8 - bpp - bit % 8)) & value_mask;
         colour |= value << (plane * bpp);
       }

@@ -1,9 +1,9 @@
 // The software display adapter: the general graphics library's modes drawn
 // into a framebuffer in memory, one byte per pixel.
 //
-// Modes: 3 (text, 80 x 25), 4 (320 x 200, 4 colours), 6 (640 x 200, 2),
-// 13 (320 x 200, 16), 14 (640 x 200, 16), 18 (640 x 480, 16) and 19
-// (320 x 200, 256).  A mode set tells the BIOS installed the new mode, so
+// Modes: those of the catalogue (video_modes.h) with a palette: 3 (text,
+// 80 x 25), 4 (320 x 200, 4 colours), 6 (640 x 200, 2), 13 (320 x 200, 16),
+// 14 (640 x 200, 16), 18 (640 x 480, 16) and 19 (320 x 200, 256).  A mode set tells the BIOS installed the new mode, so
 // that the screenshot knows which screen is visible; the adapter starts in
 // the mode the BIOS reports when it is made.
 //
@@ -33,26 +33,28 @@
 #include <vector>
 
 #include "platform/machine/graphics_library.h"
+#include "platform/machine/video_modes.h"
 
-constexpr int16_t ADAPTER_TEXT_MODE = 3;
+// The stored image (see above), by the field offsets and the size rule.
+namespace StoredImage {
+constexpr size_t width = 0;
+constexpr size_t height = 2;
+constexpr size_t header_size = 4;
 
-struct AdapterMode {
-  int16_t number;
-  bool graphics;
-  int16_t width;            // pixels; 0 x 0 in a text mode
-  int16_t height;
-  int16_t text_columns;
-  int16_t text_rows;
-  int16_t colours;
-  int16_t bits_per_pixel;   // of one plane in the stored image
-  int16_t planes;
-  const std::array<uint32_t, 256>* palette;  // 0xRRGGBB per colour
-};
+// The bytes of one plane of one row.
+constexpr int64_t plane_row_bytes(const VideoMode& m, int64_t columns) {
+  return (columns * m.bits_per_pixel + 7) / 8;
+}
+constexpr int64_t size(const VideoMode& m, int64_t columns, int64_t rows) {
+  return static_cast<int64_t>(header_size) + rows * m.planes * plane_row_bytes(m, columns);
+}
+}  // namespace StoredImage
 
 // The adapter's description of a mode, nullptr for one it does not have.
-const AdapterMode* adapter_mode(int16_t mode);
-// All of the adapter's modes.
-std::span<const AdapterMode> adapter_modes();
+constexpr const VideoMode* adapter_mode(int mode) {
+  const int i = video_mode_index(mode);
+  return i >= 0 && VIDEO_MODES[static_cast<size_t>(i)].on_adapter ? &VIDEO_MODES[static_cast<size_t>(i)] : nullptr;
+}
 
 class SoftwareAdapter : public GraphicsLibrary {
  public:
@@ -69,7 +71,7 @@ class SoftwareAdapter : public GraphicsLibrary {
   void get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::span<uint8_t> buffer) override;
   void put_image(int16_t x, int16_t y, std::span<const uint8_t> buffer, int16_t action) override;
 
-  const AdapterMode& mode() const { return *mode_; }
+  const VideoMode& mode() const { return *mode_; }
   int16_t colour() const { return colour_; }
   // The pixels of a graphics mode, row by row (empty in a text mode).
   std::span<const uint8_t> framebuffer() const;
@@ -77,11 +79,11 @@ class SoftwareAdapter : public GraphicsLibrary {
   void reset();
 
  private:
-  void enter(const AdapterMode& mode);
+  void enter(const VideoMode& mode);
   void fill(int x1, int y1, int x2, int y2);
 
-  const AdapterMode* start_mode_;
-  const AdapterMode* mode_;
+  const VideoMode* start_mode_;
+  const VideoMode* mode_;
   int width_ = 0;
   int height_ = 0;
   uint8_t colour_mask_ = 0;

@@ -3,19 +3,17 @@
 #include <algorithm>
 
 #include "platform/machine/video_memory.h"
+#include "platform/machine/video_modes.h"
 
 namespace {
 
-
 constexpr uint8_t BLANK_ATTRIBUTE = 0x07;
 
-// Character columns the BIOS reports for a mode.
+// Character columns the BIOS reports for a mode: 80 for one the catalogue
+// does not list.
 uint8_t columns_of(uint8_t mode) {
-  switch (mode) {
-    case 0: case 1: case 4: case 5: case 9: case 13: case 19: return 40;
-    case 8: return 20;
-    default: return 80;
-  }
+  const VideoMode* m = video_mode(mode);
+  return static_cast<uint8_t>(m != nullptr ? m->columns : 80);
 }
 
 }  // namespace

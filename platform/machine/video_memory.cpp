@@ -1,6 +1,8 @@
 #include "platform/machine/video_memory.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -29,6 +31,40 @@ uint8_t video_read(uint16_t segment, uint16_t offset) {
 void video_write(uint16_t segment, uint16_t offset, uint8_t value) {
   size_t i = window_index(segment, offset);
   if (i < VIDEO_MEMORY_SIZE) memory()[i] = value;
+}
+
+namespace {
+
+// Index of the first of count bytes when all of them lie inside the window
+// without the offset wrapping round, else VIDEO_MEMORY_SIZE.
+size_t block_index(uint16_t segment, uint16_t offset, uint16_t count) {
+  if (count == 0 || static_cast<uint32_t>(offset) + count > 0x10000) return VIDEO_MEMORY_SIZE;
+  size_t first = window_index(segment, offset);
+  size_t last = window_index(segment, static_cast<uint16_t>(offset + count - 1));
+  return first < VIDEO_MEMORY_SIZE && last < VIDEO_MEMORY_SIZE ? first : VIDEO_MEMORY_SIZE;
+}
+
+}  // namespace
+
+void video_fill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
+  size_t i = block_index(segment, offset, count);
+  if (i < VIDEO_MEMORY_SIZE) {
+    std::fill_n(memory().begin() + static_cast<ptrdiff_t>(i), count, value);
+    return;
+  }
+  for (uint16_t n = 0; n < count; ++n) video_write(segment, static_cast<uint16_t>(offset + n), value);
+}
+
+void video_copy(uint16_t segment, uint16_t to, uint16_t from, uint16_t count) {
+  size_t t = block_index(segment, to, count);
+  size_t f = block_index(segment, from, count);
+  if (t < VIDEO_MEMORY_SIZE && f < VIDEO_MEMORY_SIZE && (t + count <= f || f + count <= t)) {
+    std::copy_n(memory().begin() + static_cast<ptrdiff_t>(f), count, memory().begin() + static_cast<ptrdiff_t>(t));
+    return;
+  }
+  for (uint16_t n = 0; n < count; ++n) {
+    video_write(segment, static_cast<uint16_t>(to + n), video_read(segment, static_cast<uint16_t>(from + n)));
+  }
 }
 
 std::span<uint8_t, VIDEO_MEMORY_SIZE> video_memory() { return memory(); }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/machine/video_modes.h"
+
 constexpr uint16_t VIDEO_SEGMENT = 0xB800;
 constexpr size_t VIDEO_MEMORY_SIZE = 0x8000;
 
@@ -19,6 +21,7 @@ constexpr int TANDY_WIDTH = 320;
 constexpr int TANDY_HEIGHT = 200;
 constexpr int TANDY_ROW_BYTES = TANDY_WIDTH / 2;
 constexpr int TANDY_BANK_SIZE = 0x2000;
+static_assert(TANDY_WIDTH == video_mode(TANDY_MODE)->width && TANDY_HEIGHT == video_mode(TANDY_MODE)->height);
 
 // Offset inside B800h of the first byte of row y (0 to 199).
 constexpr uint16_t tandy_row_offset(int y) {
@@ -27,6 +30,13 @@ constexpr uint16_t tandy_row_offset(int y) {
 
 uint8_t video_read(uint16_t segment, uint16_t offset);
 void video_write(uint16_t segment, uint16_t offset, uint8_t value);
+// count bytes from offset onward take value, as video_write would write them
+// one by one.
+void video_fill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
+// count bytes from `from` onward copied to `to` onward, in ascending order
+// (as a block when the two do not overlap), as video_read and video_write
+// would copy them one by one.
+void video_copy(uint16_t segment, uint16_t to, uint16_t from, uint16_t count);
 
 // The whole window, for screenshots, block moves and tests.
 std::span<uint8_t, VIDEO_MEMORY_SIZE> video_memory();

@@ -5,16 +5,15 @@
 
 namespace {
 
-constexpr int TANDY_MODE = 9;
-
-bool is_text_mode(int mode) { return mode <= 3 || mode == 7; }
-
-const std::array<uint32_t, 256>& sixteen_colours() { return *adapter_mode(ADAPTER_TEXT_MODE)->palette; }
+bool is_text_mode(int mode) {
+  const VideoMode* m = video_mode(mode);
+  return m != nullptr && !m->graphics;
+}
 
 }  // namespace
 
 RgbImage render_adapter_screen(const SoftwareAdapter& adapter) {
-  const AdapterMode& mode = adapter.mode();
+  const VideoMode& mode = adapter.mode();
   RgbImage image(mode.width, mode.height);
   std::span<const uint8_t> pixels = adapter.framebuffer();
   const auto& palette = *mode.palette;
@@ -26,7 +25,7 @@ RgbImage render_adapter_screen(const SoftwareAdapter& adapter) {
 
 RgbImage render_tandy_screen(std::span<const uint8_t, VIDEO_MEMORY_SIZE> memory) {
   RgbImage image(TANDY_WIDTH, TANDY_HEIGHT);
-  const auto& palette = sixteen_colours();
+  const Palette& palette = SIXTEEN_COLOURS;
   for (int y = 0; y < TANDY_HEIGHT; ++y) {
     const size_t row = tandy_row_offset(y);
     for (int x = 0; x < TANDY_WIDTH; ++x) {
@@ -39,7 +38,7 @@ RgbImage render_tandy_screen(std::span<const uint8_t, VIDEO_MEMORY_SIZE> memory)
 
 RgbImage render_text_screen(const StandInBios& bios) {
   RgbImage image(TEXT_COLUMNS * TEXT_CELL_WIDTH, TEXT_ROWS * TEXT_CELL_HEIGHT);
-  const auto& palette = sixteen_colours();
+  const Palette& palette = SIXTEEN_COLOURS;
   for (int row = 0; row < TEXT_ROWS; ++row) {
     for (int column = 0; column < TEXT_COLUMNS; ++column) {
       const TextCell& cell = bios.cell(row, column);
@@ -59,7 +58,7 @@ RgbImage render_text_screen(const StandInBios& bios) {
 
 RgbImage screenshot(const MachineScreens& screens) {
   int mode = screens.bios.mode();
-  const AdapterMode& active = screens.adapter.mode();
+  const VideoMode& active = screens.adapter.mode();
   if (active.graphics && active.number == mode) return render_adapter_screen(screens.adapter);
   if (mode == TANDY_MODE) return render_tandy_screen(screens.video_memory);
   if (is_text_mode(mode)) return render_text_screen(screens.bios);

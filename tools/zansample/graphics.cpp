@@ -285,7 +285,7 @@ constexpr Kind object_kinds[] = {
 // ---- Pictures into records --------------------------------------------------
 
 // The index of the mode's palette colour nearest to rgb.
-uint8_t nearest_colour(const AdapterMode& mode, uint32_t rgb) {
+uint8_t nearest_colour(const VideoMode& mode, uint32_t rgb) {
   long best = -1;
   uint8_t index = 0;
   // The 256-colour palette ends in eight blacks; colour 0 stands for them.
@@ -306,7 +306,7 @@ uint8_t nearest_colour(const AdapterMode& mode, uint32_t rgb) {
 
 // Fills the pixels of a record (column by column) from a picture, draws it
 // at the top left of the screen and stores the display's own copy of it.
-void store_picture(const Picture& p, const AdapterMode& mode, std::span<uint8_t> record) {
+void store_picture(const Picture& p, const VideoMode& mode, std::span<uint8_t> record) {
   // Ordered dither for the modes of few colours; two colours go by
   // brightness alone.
   constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -344,7 +344,7 @@ void restore_display() { display_set_mode(-1); }
 
 void write_file(const Options& o, const char* name, long count, bool objects) {
   const GraphicsMode& mode = graphics_modes[o.mode];
-  const AdapterMode& screen = *adapter_mode(mode.mode_number);
+  const VideoMode& screen = *adapter_mode(mode.mode_number);
   const TileGeometry& g = mode.geometry;
   std::vector<uint8_t> record(static_cast<size_t>(g.record_size));
   SampleFile out(o.dir, name, restore_display);

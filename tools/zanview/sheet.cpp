@@ -191,7 +191,7 @@ void draw_tile(SheetCanvas& canvas, const GraphicsFileView& view, std::span<cons
   if (g.width * sx < TILE_BOX_WIDTH || g.height * sy < TILE_BOX_HEIGHT) {
     fill(UI_EMPTY_TILE, left, top, left + TILE_BOX_WIDTH - 1, top + TILE_BOX_HEIGHT - 1);
   }
-  canvas.use_palette(palette, view.mode().colours);
+  canvas.use_palette(palette, view.mode().screen().colours);
   for (int x = 0; x < g.width; ++x) {
     for (int y = 0; y < g.height; ++y) {
       const int px = left + x * sx, py = top + y * sy;
@@ -315,7 +315,7 @@ RgbImage render_sheet(const GraphicsFileView& view, bool with_captions) {
   install_graphics_library(&canvas);
   display_clear(0);
 
-  const AdapterMode* adapter = adapter_mode(view.mode().mode_number);
+  const VideoMode* adapter = adapter_mode(view.mode().mode_number);
   const Palette& palette = *adapter->palette;
   const Palette faded = dimmed(palette);
   if (with_captions) draw_heading(view, notes);

@@ -18,8 +18,8 @@ void print_summary(const GraphicsFileView& view) {
   }
   const bool known_kind = view.kind != FileKind::unknown;
   std::printf("  kind:        %s\n", known_kind ? kind_text(view.kind) : "unknown (read as a block file)");
-  std::printf("  mode:        %s (mode %d, %d x %d, %d colours)\n", mode.name, mode.mode_number, mode.pixels_across,
-              mode.pixels_down, mode.colours);
+  std::printf("  mode:        %s (mode %d, %d x %d, %d colours)\n", mode.name, mode.mode_number, mode.screen().width,
+              mode.screen().height, mode.screen().colours);
   std::printf("  geometry:    %d x %d pixels, library image %d bytes, record %d bytes\n", g.width, g.height,
               g.library_image_size, g.record_size);
   std::printf("  records:     %ld\n", view.records);
