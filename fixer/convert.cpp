@@ -69,6 +69,19 @@ void label_slot(std::span<uint8_t> record, int index) {
 
 }  // namespace
 
+ProgramEnd check_graphics_input(const char* input_name) {
+  InputFile input;
+  if (input.open(input_name) || input.open_type() == FileType::missing) return std::nullopt;
+  if (input.open_type() == FileType::regular) {
+    std::printf("File %s can't be opened: %s!\n", input_name, std::strerror(input.open_error()));
+  } else if (input.open_type() == FileType::other) {
+    std::printf("File %s is not a regular file!\n", input_name);
+  } else {
+    std::printf("File %s is %s, not a regular file!\n", input_name, file_type_text(input.open_type()));
+  }
+  return 1;
+}
+
 ProgramEnd convert_graphics_file(const char* input_name, const char* output_name,
                                  int16_t is_object_file) {
   const TileGeometry geometry = tile_geometry;

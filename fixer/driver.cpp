@@ -102,6 +102,9 @@ int16_t parse_mode_option(const char* option) {
 
 ProgramEnd fix_graphics(int16_t mode_index) {
   const GraphicsMode& mode = graphics_modes[mode_index];
+  for (const char* input : {block_input_names[mode_index], object_input_names[mode_index]}) {
+    if (ProgramEnd end = check_graphics_input(input)) return end;
+  }
   if (display_set_mode(mode.mode_number) == 0) {
     // Nothing was changed: the display is still in its starting mode.
     std::printf("Mode %s is not available on this display!\n", mode.name);

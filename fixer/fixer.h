@@ -36,6 +36,12 @@ int16_t parse_mode_option(const char* option);
 // record_buffer and converts the mode's block file, then its object file.
 ProgramEnd fix_graphics(int16_t mode_index);
 
+// An input file that is there but cannot be read as a regular file (a
+// directory, a FIFO, a device, no permission) is refused before the display
+// or any file is touched: the reason printed, status 1.  A missing input is
+// left to the conversion, which says so in the kit's words.
+ProgramEnd check_graphics_input(const char* input_name);
+
 // Copies a headerless graphics file into a new headered one, drawing each
 // image; is_object_file non-zero labels the reserved object slots and stops
 // at OBJECT_FILE_MAX_RECORDS.  The output appears under its own name only

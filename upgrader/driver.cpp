@@ -30,21 +30,28 @@ void print_version_split(const char* format, int16_t version) {
 }
 
 // The files of the steps that `version` calls for, checked while nothing is
-// written yet.  Files that cannot be opened are left to the steps, which
-// report them in the kit's words.
+// written yet.  Files that are missing are left to the steps, which report
+// them in the kit's words.
 bool check_files(int16_t version) {
   InputFile in;
+  std::string path;
   if (version >= TEXT_VERSION) {
-    // The stamp reads the whole record back.
-    if (in.open(PARAMS_FILE) && in.size() < static_cast<int64_t>(ParamsRecord::size)) {
+    // The stamp replaces PARAMS.DTA, reading the whole record back.
+    const Opened params = open_data_file(in, PARAMS_FILE, true, path);
+    if (params == Opened::refused) return false;
+    if (params == Opened::open && in.size() < static_cast<int64_t>(ParamsRecord::size)) {
       report_too_short(PARAMS_FILE, ParamsRecord::size, in.size());
       return false;
     }
-  } else if (in.open(TEXT_FILE)) {
+  } else {
+    const Opened text = open_data_file(in, TEXT_FILE, true, path);
+    if (text == Opened::refused) return false;
     CountHeader::Bytes header;
-    if (read_text_layout(in, header) == TextLayout::refused) return false;
+    if (text == Opened::open && read_text_layout(in, header) == TextLayout::refused) return false;
   }
-  if (in.open(WORLD_INDEX_FILE)) {
+  const Opened index = open_data_file(in, WORLD_INDEX_FILE, false, path);
+  if (index == Opened::refused) return false;
+  if (index == Opened::open) {
     int32_t count = 0;
     if (!read_counted_header(in, WORLD_INDEX_FILE, WorldIndexRecord::size, MAX_WORLDS, "worlds",
                              count)) {
@@ -56,14 +63,16 @@ bool check_files(int16_t version) {
       const int16_t object_count = bytes::get_s16le(world_record, WorldIndexRecord::object_count);
       if (object_count == 0) continue;
       const WorldObjectName name = world_object_name(k);
+      if (!check_world(k, object_count, nullptr, name.c_str())) return false;
       InputFile objects;
-      if (!check_world(k, object_count, objects.open(name.c_str()) ? &objects : nullptr,
-                       name.c_str())) {
-        return false;
-      }
+      const Opened opened = open_data_file(objects, name.c_str(), true, path);
+      if (opened == Opened::refused) return false;
+      if (opened == Opened::open && !check_world(k, object_count, &objects, name.c_str())) return false;
     }
   }
-  if (in.open(PLAYERS_FILE)) {
+  const Opened players = open_data_file(in, PLAYERS_FILE, true, path);
+  if (players == Opened::refused) return false;
+  if (players == Opened::open) {
     int32_t count = 0;
     if (!read_counted_header(in, PLAYERS_FILE, PlayerRecord::size, MAX_RECORDS,
                              "statistics records", count)) {
@@ -76,16 +85,17 @@ bool check_files(int16_t version) {
 }  // namespace
 
 int16_t detect_version() {
-  if (!file_exists(WORLD_INDEX_FILE)) {
+  if (entry_type(WORLD_INDEX_FILE) == FileType::missing) {
     std::printf("There is no game to upgrade!\n");
     return 0;
   }
-  if (!file_exists(PARAMS_FILE)) return VERSION_100;
+  if (entry_type(PARAMS_FILE) == FileType::missing) return VERSION_100;
+  // Whatever keeps PARAMS.DTA from being read as a regular file (a
+  // directory, a FIFO, a device, no permission) ends the run here.
   InputFile in;
   if (!in.open(PARAMS_FILE)) {
-    const int error = errno;
     std::printf("File PARAMS.DTA exists, but can't be opened!\n");
-    tell_reason(PARAMS_FILE, error);
+    tell_open_failure(in, PARAMS_FILE);
     return 0;
   }
   uint8_t field[4];
@@ -128,26 +138,35 @@ StepResult check_adventure(int16_t version) {
 }
 
 int stamp_version() {
-  UpdateFile file;
-  if (!file.open(PARAMS_FILE)) {
+  InputFile in;
+  if (!in.open(PARAMS_FILE)) {
     std::printf("File PARAMS.DTA can't be opened for update!\n");
-    tell_reason(PARAMS_FILE, file.error());
+    tell_open_failure(in, PARAMS_FILE);
     return 1;
   }
-  const size_t got = file.read(params_record);
+  const size_t got = in.read(params_record);
   if (got != params_record.size()) {
     report_too_short(PARAMS_FILE, ParamsRecord::size, static_cast<int64_t>(got));
-    file.close();
     return 1;
   }
+  in.close();
+  // Written by this run with the default parameters: the stamp would change
+  // no byte.
+  if (bytes::get_s32le(params_record, ParamsRecord::version) == CURRENT_VERSION) return 0;
   bytes::put_s32le(params_record, ParamsRecord::version, CURRENT_VERSION);
+  // A new PARAMS.DTA, so that every other name of the old one (a hard-linked
+  // backup) keeps the old version.
+  ReplacementFile out;
+  if (!out.create(TEMP_FILE, PARAMS_FILE)) {
+    std::printf("Can't create temporary file\n");
+    tell_reason(TEMP_FILE, out.error());
+    return 0;
+  }
   // As with the kit's own buffered stream, a failed write shows when the
-  // file is closed.
-  const bool written = file.write_at(0, params_record);
-  const bool closed = file.close();
-  if (written && closed) return 0;
-  // The kit ends here without a word.
-  tell_reason(PARAMS_FILE, file.error());
+  // file is closed: the kit's stamp ends without a word, status 255.
+  out.write(params_record);
+  if (out.commit()) return 0;
+  tell_reason(PARAMS_FILE, out.error());
   return 255;
 }
 

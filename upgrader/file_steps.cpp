@@ -17,6 +17,20 @@ void tell_reason_unless_missing(const char* name, int error) {
   if (error != ENOENT) tell_reason(name, error);
 }
 
+void tell_open_failure(const InputFile& in, const char* name) {
+  switch (in.open_type()) {
+    case FileType::missing:
+    case FileType::regular:
+    case FileType::directory:
+      tell_reason(name, in.open_error());
+      return;
+    default:
+      break;
+  }
+  std::fflush(stdout);  // after the kit's own line, where both streams go to one place
+  std::fprintf(stderr, "zanupd: %s: %s, not a regular file\n", name, file_type_text(in.open_type()));
+}
+
 void report_too_short(const char* name, int64_t expected, int64_t found) {
   std::printf("File %s is too short: expected %lld bytes, found %lld\n", name,
               static_cast<long long>(expected), static_cast<long long>(found));
@@ -25,6 +39,25 @@ void report_too_short(const char* name, int64_t expected, int64_t found) {
 void report_too_many(const char* name, int64_t count, const char* what, int64_t limit) {
   std::printf("File %s counts %lld %s, more than %lld\n", name, static_cast<long long>(count),
               what, static_cast<long long>(limit));
+}
+
+Opened open_data_file(InputFile& in, const char* name, bool replaced, std::string& path) {
+  path = name;
+  const FileType entry = entry_type(path.c_str());
+  if (entry == FileType::missing) return Opened::missing;
+  if (replaced && entry == FileType::symbolic_link) {
+    std::printf("File %s is a symbolic link: an upgrade would replace it with a file of its own\n", name);
+    return Opened::refused;
+  }
+  if (in.open(path.c_str())) return Opened::open;
+  if (in.open_type() == FileType::regular || in.open_type() == FileType::missing) {
+    std::printf("File %s can't be opened: %s\n", name, std::strerror(in.open_error()));
+  } else if (in.open_type() == FileType::other) {
+    std::printf("File %s is not a regular file\n", name);
+  } else {
+    std::printf("File %s is %s, not a regular file\n", name, file_type_text(in.open_type()));
+  }
+  return Opened::refused;
 }
 
 bool read_record(InputFile& in, std::span<uint8_t> record, const char* name) {

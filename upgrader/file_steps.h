@@ -4,9 +4,21 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/host/files.h"
 #include "upgrader/upgrader.h"
+
+// How a data file came to be opened for reading.
+enum class Opened {
+  open,
+  missing,  // no such file: the steps say so in the kit's words
+  refused,  // there, but not to be read (or replaced): the reason printed
+};
+// Opens the adventure's file `name` for reading.  A file that the run will
+// replace (`replaced`) must not be a symbolic link, which the new version
+// would part from its target.  The name to read and replace is in `path`.
+Opened open_data_file(InputFile& in, const char* name, bool replaced, std::string& path);
 
 // Reads one whole record of `name`; otherwise prints why and returns false.
 bool read_record(InputFile& in, std::span<uint8_t> record, const char* name);
@@ -23,6 +35,8 @@ StepResult finish_replacement(ReplacementFile& out, const char* name);
 void tell_reason(const char* name, int error);
 // The same, unless the file is simply not there: the kit's message says so.
 void tell_reason_unless_missing(const char* name, int error);
+// Why `in` could not open the file `name`, in the same way.
+void tell_open_failure(const InputFile& in, const char* name);
 
 // Refusals: the message naming the file.
 void report_too_short(const char* name, int64_t expected, int64_t found);

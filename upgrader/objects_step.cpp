@@ -21,12 +21,13 @@ void set_kind_from_type(std::span<uint8_t> object) {
   bytes::put_u8(object, ObjectRecord::kind, static_cast<uint8_t>(kind));
 }
 
-// One world's object file, through the safe replace.  `in` is open.
-StepResult convert_object_file(InputFile& in, const char* name, int16_t world,
-                               int16_t object_count) {
+// One world's object file, through the safe replace.  `in` is open, on the
+// file of that name in the directory, `path`.
+StepResult convert_object_file(InputFile& in, const char* name, const std::string& path,
+                               int16_t world, int16_t object_count) {
   if (!check_world(world, object_count, &in, name)) return StepResult::fail;
   ReplacementFile out;
-  if (!out.create(TEMP_FILE, name)) {
+  if (!out.create(TEMP_FILE, path)) {
     std::printf("Can't create temporary file!\n");
     tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;
@@ -49,11 +50,15 @@ StepResult convert_object_file(InputFile& in, const char* name, int16_t world,
 
 StepResult convert_worlds() {
   InputFile index;
-  if (!index.open(WORLD_INDEX_FILE)) {
-    const int error = errno;
-    std::printf("There is no WORLD.IDX file!\n");
-    tell_reason(WORLD_INDEX_FILE, error);
-    return StepResult::stop;
+  std::string path;
+  switch (open_data_file(index, WORLD_INDEX_FILE, false, path)) {
+    case Opened::missing:
+      std::printf("There is no WORLD.IDX file!\n");
+      return StepResult::stop;
+    case Opened::refused:
+      return StepResult::fail;
+    case Opened::open:
+      break;
   }
   int32_t count = 0;
   if (!read_counted_header(index, WORLD_INDEX_FILE, WorldIndexRecord::size, MAX_WORLDS, "worlds",
@@ -72,13 +77,10 @@ StepResult convert_worlds() {
     if (!check_world(k, object_count, nullptr, WORLD_INDEX_FILE)) return StepResult::fail;
     const WorldObjectName name = world_object_name(k);
     InputFile objects;
-    if (!objects.open(name.c_str())) {
-      // The kit goes on without a word; a file that is there but cannot be
-      // read is at least named.
-      tell_reason_unless_missing(name.c_str(), errno);
-      continue;
-    }
-    const StepResult result = convert_object_file(objects, name.c_str(), k, object_count);
+    const Opened opened = open_data_file(objects, name.c_str(), true, path);
+    if (opened == Opened::missing) continue;
+    if (opened == Opened::refused) return StepResult::fail;
+    const StepResult result = convert_object_file(objects, name.c_str(), path, k, object_count);
     if (result != StepResult::carry_on) return result;
   }
   return StepResult::carry_on;
@@ -86,11 +88,15 @@ StepResult convert_worlds() {
 
 StepResult convert_players() {
   InputFile in;
-  if (!in.open(PLAYERS_FILE)) {
-    const int error = errno;
-    std::printf("No file PLAYERS.DTA to convert!\n");
-    tell_reason_unless_missing(PLAYERS_FILE, error);
-    return StepResult::carry_on;
+  std::string path;
+  switch (open_data_file(in, PLAYERS_FILE, true, path)) {
+    case Opened::missing:
+      std::printf("No file PLAYERS.DTA to convert!\n");
+      return StepResult::carry_on;
+    case Opened::refused:
+      return StepResult::fail;
+    case Opened::open:
+      break;
   }
   int32_t count = 0;
   if (!read_counted_header(in, PLAYERS_FILE, PlayerRecord::size, MAX_RECORDS,
@@ -98,7 +104,7 @@ StepResult convert_players() {
     return StepResult::fail;
   }
   ReplacementFile out;
-  if (!out.create(TEMP_FILE, PLAYERS_FILE)) {
+  if (!out.create(TEMP_FILE, path)) {
     std::printf("Can't create temporary file\n");
     tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;

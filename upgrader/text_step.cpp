@@ -26,11 +26,15 @@ void widen_text_record(std::span<const uint8_t, OldTextRecord::size> old_record,
 StepResult upgrade_to_101(int16_t major, int16_t minor) {
   std::printf("Converting files from Version %d.%02d to 1.01\n", major, minor);
   InputFile in;
-  if (!in.open(TEXT_FILE)) {
-    const int error = errno;
-    std::printf("No file TEXT.DTA to convert!\n");
-    tell_reason_unless_missing(TEXT_FILE, error);
-    return StepResult::carry_on;
+  std::string path;
+  switch (open_data_file(in, TEXT_FILE, true, path)) {
+    case Opened::missing:
+      std::printf("No file TEXT.DTA to convert!\n");
+      return StepResult::carry_on;
+    case Opened::refused:
+      return StepResult::fail;
+    case Opened::open:
+      break;
   }
   CountHeader::Bytes header;
   switch (read_text_layout(in, header)) {
@@ -44,7 +48,7 @@ StepResult upgrade_to_101(int16_t major, int16_t minor) {
       break;
   }
   ReplacementFile out;
-  if (!out.create(TEMP_FILE, TEXT_FILE)) {
+  if (!out.create(TEMP_FILE, path)) {
     std::printf("Can't create temporary file\n");
     tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;

@@ -75,6 +75,43 @@ void file_change_point() {
   if (reached == kill_at) ::kill(::getpid(), SIGKILL);
 }
 
+namespace {
+
+FileType type_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::regular;
+  if (S_ISDIR(mode)) return FileType::directory;
+  if (S_ISFIFO(mode)) return FileType::fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileType::device;
+  if (S_ISSOCK(mode)) return FileType::socket;
+  if (S_ISLNK(mode)) return FileType::symbolic_link;
+  return FileType::other;
+}
+
+// The errno that stands for a file that is not a regular one.
+int not_regular_error(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
+
+}  // namespace
+
+FileType entry_type(const char* name) {
+  struct stat st;
+  if (::lstat(name, &st) != 0) return FileType::missing;
+  return type_of(st.st_mode);
+}
+
+const char* file_type_text(FileType type) {
+  switch (type) {
+    case FileType::missing: return "missing";
+    case FileType::regular: return "a regular file";
+    case FileType::directory: return "a directory";
+    case FileType::fifo: return "a FIFO";
+    case FileType::device: return "a device";
+    case FileType::socket: return "a socket";
+    case FileType::symbolic_link: return "a symbolic link";
+    case FileType::other: break;
+  }
+  return "not a regular file";
+}
+
 bool file_exists(const char* name) {
   struct stat st;
   return ::stat(name, &st) == 0;
@@ -97,14 +134,34 @@ InputFile::~InputFile() { close(); }
 
 bool InputFile::open(const char* name) {
   close();
-  file_ = std::fopen(name, "rb");
-  if (!file_) return false;
-  struct stat st;
-  if (::fstat(::fileno(file_), &st) != 0 || S_ISDIR(st.st_mode)) {
-    close();
-    errno = EISDIR;
+  const auto refuse = [this](FileType type, int error) {
+    open_type_ = type;
+    open_error_ = error;
+    errno = error;
     return false;
+  };
+  // What the name is, before anything is opened: opening a device or a FIFO
+  // can wait or act.
+  struct stat st;
+  if (::stat(name, &st) != 0) return refuse(errno == ENOENT ? FileType::missing : FileType::regular, errno);
+  if (type_of(st.st_mode) != FileType::regular) return refuse(type_of(st.st_mode), not_regular_error(st.st_mode));
+  // Without waiting, in case it was swapped for a FIFO since.
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return refuse(errno == ENOENT ? FileType::missing : FileType::regular, errno);
+  if (::fstat(fd, &st) != 0 || type_of(st.st_mode) != FileType::regular) {
+    ::close(fd);
+    return refuse(type_of(st.st_mode), not_regular_error(st.st_mode));
   }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    const int error = errno;
+    ::close(fd);
+    return refuse(FileType::regular, error);
+  }
+  open_type_ = FileType::regular;
+  open_error_ = 0;
   std::setvbuf(file_, nullptr, _IOFBF, WRITE_BUFFER_SIZE);
   return true;
 }
@@ -224,56 +281,4 @@ void ReplacementFile::discard() {
     temp_name_.clear();
   }
   buffer_.clear();
-}
-
-// ---- UpdateFile ---------------------------------------------------------------
-
-UpdateFile::~UpdateFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool UpdateFile::open(const char* name) {
-  if (fd_ >= 0) ::close(fd_);
-  ok_ = true;
-  error_ = 0;
-  fd_ = ::open(name, O_RDWR | O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = errno;
-    return false;
-  }
-  return true;
-}
-
-size_t UpdateFile::read(std::span<uint8_t> buffer) {
-  size_t got = 0;
-  while (fd_ >= 0 && got < buffer.size()) {
-    ssize_t n = ::read(fd_, buffer.data() + got, buffer.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got;
-}
-
-bool UpdateFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
-  if (fd_ < 0 || !ok_) return false;
-  if (!pwrite_all(fd_, offset, bytes.data(), bytes.size())) {
-    ok_ = false;
-    error_ = errno;
-  }
-  return ok_;
-}
-
-bool UpdateFile::close() {
-  if (fd_ < 0) return false;
-  if (ok_ && ::fsync(fd_) != 0) {
-    ok_ = false;
-    error_ = errno;
-  }
-  if (::close(fd_) != 0 && ok_) {
-    ok_ = false;
-    error_ = errno;
-  }
-  fd_ = -1;
-  return ok_;
 }

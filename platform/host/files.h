@@ -16,6 +16,13 @@
 
 bool file_exists(const char* name);
 
+// What a name in the file system stands for.
+enum class FileType { missing, regular, directory, fifo, device, socket, symbolic_link, other };
+// The entry `name` itself: a symbolic link is not followed.
+FileType entry_type(const char* name);
+// "a directory", "a FIFO", "a device", ... as a message puts it.
+const char* file_type_text(FileType type);
+
 // True when standard output goes to a terminal (progress lines may then be
 // thinned out, since each one overwrites the one before).
 bool output_is_terminal();
@@ -33,7 +40,14 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  bool open(const char* name);  // "rb"; false when it cannot be opened
+  // Opens a regular file for reading, through a symbolic link too.  Never
+  // waits: a FIFO or a device is not opened for reading but refused, like a
+  // directory.  False when it cannot be opened; then open_type() tells what
+  // the name is (missing, not a regular file, or a regular file that cannot
+  // be opened, open_error() saying why; errno is set as well).
+  bool open(const char* name);
+  FileType open_type() const { return open_type_; }
+  int open_error() const { return open_error_; }
   // Reads up to buffer.size() bytes; returns how many arrived (fewer only at
   // the end of the file or on a read error, see failed()).
   size_t read(std::span<uint8_t> buffer);
@@ -43,6 +57,8 @@ class InputFile {
 
  private:
   std::FILE* file_ = nullptr;
+  FileType open_type_ = FileType::missing;
+  int open_error_ = 0;
 };
 
 // The new version of a file, written under a temporary name and renamed
@@ -81,30 +97,6 @@ class ReplacementFile {
   std::string temp_name_;
   std::string target_name_;
   std::string buffer_;
-};
-
-// A file rewritten in place ("r+b": neither created nor emptied), such as a
-// field stamped into an existing record.
-class UpdateFile {
- public:
-  UpdateFile() = default;
-  ~UpdateFile();
-  UpdateFile(const UpdateFile&) = delete;
-  UpdateFile& operator=(const UpdateFile&) = delete;
-
-  bool open(const char* name);  // false when it cannot be opened for update
-  // Reads up to buffer.size() bytes from the current position; returns how
-  // many arrived.
-  size_t read(std::span<uint8_t> buffer);
-  bool write_at(uint64_t offset, std::span<const uint8_t> bytes);
-  // Sync and close, both checked; false when anything written may be lost.
-  bool close();
-  int error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  bool ok_ = true;
-  int error_ = 0;
 };
 
 // Test hooks, at the points where a file is physically changed, counted from

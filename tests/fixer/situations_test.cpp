@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "fixer_support.h"
@@ -73,6 +74,83 @@ TEST(ZanhdrSituations, ASecondRunWhileOneHoldsTheDirectory) {
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(e2e::describe_difference(converted(), e2e::snapshot(dir.path())), "");
   }
+}
+
+// The adventure, and a directory outside it that links may point into.
+struct Place {
+  TempDir dir;
+  TempDir outside;
+  void link(const std::string& name, const std::string& target = "") const {
+    std::string to = target;
+    if (to.empty()) {
+      to = outside.file(name);
+      e2e::write_file(to, dir.read(name));
+    }
+    std::filesystem::remove(dir.file(name));
+    ASSERT_EQ(::symlink(to.c_str(), dir.file(name).c_str()), 0);
+  }
+  void fifo(const std::string& name) const {
+    std::filesystem::remove(dir.file(name));
+    ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
+  }
+  void directory(const std::string& name) const {
+    std::filesystem::remove(dir.file(name));
+    ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0);
+  }
+  void unreadable(const std::string& name) const { ASSERT_EQ(::chmod(dir.file(name).c_str(), 0), 0); }
+};
+
+using Arrange = std::function<void(const Place&)>;
+
+RunOptions careful() {
+  RunOptions options;
+  options.no_permission_override = true;
+  options.timeout_seconds = 5;
+  return options;
+}
+
+// An input that is there but is no readable regular file is refused before
+// the display or any file is touched, the object file's as well as the
+// block file's; never a wait.
+TEST(ZanhdrSituations, OddInputsAreRefusedBeforeAnyChange) {
+  const std::vector<std::tuple<const char*, Arrange, std::string>> cases = {
+      {"fifo_blocks", [](const Place& p) { p.fifo("VQBLOCKS.VLO"); },
+       "File VQBLOCKS.VLO is a FIFO, not a regular file!\n"},
+      {"directory_blocks", [](const Place& p) { p.directory("VQBLOCKS.VLO"); },
+       "File VQBLOCKS.VLO is a directory, not a regular file!\n"},
+      {"device_objects", [](const Place& p) { p.link("VQOBJECT.VLO", "/dev/zero"); },
+       "File VQOBJECT.VLO is a device, not a regular file!\n"},
+      {"unreadable_objects", [](const Place& p) { p.unreadable("VQOBJECT.VLO"); },
+       "File VQOBJECT.VLO can't be opened: Permission denied!\n"},
+  };
+  for (const auto& [name, arrange, message] : cases) {
+    SCOPED_TRACE(name);
+    Place place;
+    write_all(place.dir, graphics());
+    arrange(place);
+    const Snapshot inside = e2e::snapshot(place.dir.path());
+    const RunResult run = e2e::run(ZANHDR, place.dir.path(), {"-VLO"}, careful());
+    EXPECT_EQ(run.out, message);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(e2e::describe_difference(inside, e2e::snapshot(place.dir.path())), "");
+  }
+}
+
+// Inputs read through a symbolic link convert as the files themselves; the
+// files linked to stay as they were.
+TEST(ZanhdrSituations, LinkedInputsAreReadThroughTheLink) {
+  Place place;
+  write_all(place.dir, graphics());
+  place.link("VQBLOCKS.VLO");
+  place.link("VQOBJECT.VLO");
+  const Snapshot outside = e2e::snapshot(place.outside.path());
+  const RunResult run = e2e::run(ZANHDR, place.dir.path(), {"-VLO"}, careful());
+  EXPECT_EQ(run.out, SIZE_LINE);
+  EXPECT_EQ(run.status, 0);
+  const Snapshot after = e2e::snapshot(place.dir.path());
+  EXPECT_EQ(after.at("XXBLOCKS.VLO"), converted().at("XXBLOCKS.VLO"));
+  EXPECT_EQ(after.at("XXOBJECT.VLO"), converted().at("XXOBJECT.VLO"));
+  EXPECT_EQ(e2e::describe_difference(outside, e2e::snapshot(place.outside.path())), "");
 }
 
 }  // namespace

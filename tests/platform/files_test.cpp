@@ -116,23 +116,17 @@ TEST_F(Files, InputFileReadsRecordsAndRefusesDirectories) {
   EXPECT_FALSE(in.failed());
   EXPECT_FALSE(in.open(path("missing").c_str()));
   EXPECT_FALSE(in.open(dir_.path().c_str()));
+  EXPECT_EQ(in.open_type(), FileType::directory);
+  // A FIFO is refused at once, never opened (which would wait for a writer).
+  ASSERT_EQ(::mkfifo(path("PIPE").c_str(), 0644), 0);
+  EXPECT_FALSE(in.open(path("PIPE").c_str()));
+  EXPECT_EQ(in.open_type(), FileType::fifo);
+  EXPECT_FALSE(in.open("/dev/zero"));
+  EXPECT_EQ(in.open_type(), FileType::device);
+  EXPECT_FALSE(in.open(path("missing").c_str()));
+  EXPECT_EQ(in.open_type(), FileType::missing);
   EXPECT_TRUE(file_exists(path("DATA").c_str()));
   EXPECT_FALSE(file_exists(path("missing").c_str()));
-}
-
-TEST_F(Files, UpdateFileRewritesInPlace) {
-  write(path("PARAMS"), "0123456789");
-  UpdateFile f;
-  ASSERT_TRUE(f.open(path("PARAMS").c_str()));
-  Bytes record(4);
-  EXPECT_EQ(f.read(record), 4u);
-  const Bytes stamp = {'X', 'Y'};
-  EXPECT_TRUE(f.write_at(0, stamp));
-  EXPECT_TRUE(f.close());
-  EXPECT_EQ(read(path("PARAMS")), Bytes({'X', 'Y', '2', '3', '4', '5', '6', '7', '8', '9'}));
-  UpdateFile missing;
-  EXPECT_FALSE(missing.open(path("missing").c_str()));
-  EXPECT_FALSE(exists(path("missing")));
 }
 
 }  // namespace

@@ -240,6 +240,8 @@ Snapshot snapshot(const std::string& dir) {
       files[name] = bytes_of("-> " + fs::read_symlink(entry.path()).string());
     } else if (entry.is_directory()) {
       files[name] = bytes_of("<dir>");
+    } else if (!entry.is_regular_file()) {
+      files[name] = bytes_of("<special>");  // a FIFO or a device: never read
     } else {
       files[name] = read_file(entry.path().string());
     }

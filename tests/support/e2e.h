@@ -94,7 +94,8 @@ void write_file(const std::string& path, const Bytes& bytes);
 Bytes bytes_of(const std::string& text);
 
 // Every entry of a directory: a file by its bytes, a symbolic link as
-// "-> target", a directory as "<dir>".
+// "-> target", a directory as "<dir>", anything else (a FIFO, a device) as
+// "<special>".
 using Snapshot = std::map<std::string, Bytes>;
 Snapshot snapshot(const std::string& dir);
 // A readable account of how two snapshots differ ("" when they are equal).

@@ -343,45 +343,23 @@ TEST(ZanupdParams, ExistsButCannotBeOpened) {
   EXPECT_EQ(result.status, 0);
 }
 
-TEST(ZanupdWorldIndex, CannotBeOpenedInTheObjectsStep) {
-  e2e::TempDir dir;
-  Snapshot files = fixture::classic(115);
-  files.erase("WORLD.IDX");
-  fixture::write_all(dir.path(), files);
-  ASSERT_EQ(::mkdir(dir.file("WORLD.IDX").c_str(), 0755), 0);
-  const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
-  EXPECT_TRUE(ends_with(result.out, "version, or run ZANHDR.EXE to fix the graphics files.\n\n"
-                                    "There is no WORLD.IDX file!\n"))
-      << result.out;
-  EXPECT_EQ(result.status, 0);
-  files["WORLD.IDX"] = e2e::bytes_of("<dir>");
-  EXPECT_EQ(e2e::describe_difference(files, e2e::snapshot(dir.path())), "");
-}
-
-}  // namespace
-
-namespace {
-
-// A 1.00 adventure whose run the objects step ends early gets no
-// PARAMS.DTA, so it does not read current: the next run completes it.
-TEST(ZanupdWorldIndex, AnOldAdventureEndedEarlyIsNotMarkedCurrent) {
-  e2e::TempDir dir;
-  Snapshot files = fixture::classic(100);
-  const Bytes index = files.at("WORLD.IDX");
-  files.erase("WORLD.IDX");
-  fixture::write_all(dir.path(), files);
-  ASSERT_EQ(::mkdir(dir.file("WORLD.IDX").c_str(), 0755), 0);
-  const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
-  EXPECT_TRUE(ends_with(result.out, "There is no WORLD.IDX file!\n")) << result.out;
-  EXPECT_EQ(result.status, 0);
-  const Snapshot after = e2e::snapshot(dir.path());
-  EXPECT_EQ(after.count("PARAMS.DTA"), 0u);
-  EXPECT_EQ(after.at("TEXT.DTA"), fixture::widened_text(2));
-
-  ASSERT_EQ(::rmdir(dir.file("WORLD.IDX").c_str()), 0);
-  e2e::write_file(dir.file("WORLD.IDX"), index);
-  EXPECT_TRUE(run_until_current(dir.path(), 2));
-  EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(100), e2e::snapshot(dir.path())), "");
+// A WORLD.IDX that is there but cannot be read is refused before anything is
+// written: an old adventure keeps its 4-line texts and is not marked current.
+TEST(ZanupdWorldIndex, ThereButNotReadableIsRefusedBeforeAnyChange) {
+  for (int version : {100, 115}) {
+    SCOPED_TRACE(version);
+    e2e::TempDir dir;
+    Snapshot files = fixture::classic(version);
+    files.erase("WORLD.IDX");
+    fixture::write_all(dir.path(), files);
+    ASSERT_EQ(::mkdir(dir.file("WORLD.IDX").c_str(), 0755), 0);
+    const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
+    EXPECT_EQ(result.out, fixture::banner() + "File WORLD.IDX is a directory, not a regular file\n"
+                                              "Nothing has been changed.\n");
+    EXPECT_EQ(result.status, 1);
+    files["WORLD.IDX"] = e2e::bytes_of("<dir>");
+    EXPECT_EQ(e2e::describe_difference(files, e2e::snapshot(dir.path())), "");
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "e2e.h"
@@ -81,6 +82,147 @@ TEST(ZanupdSituations, AKilledHolderLeavesNothingToCleanUp) {
   const auto run = e2e::run(ZANUPD, dir.path(), {"!"});
   EXPECT_EQ(run.out, fixture::classic_output(115));
   EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(115), e2e::snapshot(dir.path())), "");
+}
+
+// The adventure, and a directory outside it that links may point into.
+struct Place {
+  e2e::TempDir dir;
+  e2e::TempDir outside;
+  // `name` becomes a symbolic link to a file outside holding its bytes (or to
+  // `target` as given).
+  void link(const std::string& name, const std::string& target = "") const {
+    std::string to = target;
+    if (to.empty()) {
+      to = outside.file(name);
+      e2e::write_file(to, dir.read(name));
+    }
+    std::filesystem::remove(dir.file(name));
+    ASSERT_EQ(::symlink(to.c_str(), dir.file(name).c_str()), 0);
+  }
+  void fifo(const std::string& name) const {
+    std::filesystem::remove(dir.file(name));
+    ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
+  }
+  void directory(const std::string& name) const {
+    std::filesystem::remove(dir.file(name));
+    ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0);
+  }
+  void unreadable(const std::string& name) const { ASSERT_EQ(::chmod(dir.file(name).c_str(), 0), 0); }
+};
+
+using Arrange = std::function<void(const Place&)>;
+
+// Without root's power over permissions (so that an unreadable file really
+// is one), and a hang cut short.
+e2e::RunOptions careful() {
+  e2e::RunOptions options;
+  options.no_permission_override = true;
+  options.timeout_seconds = 5;
+  return options;
+}
+
+struct Refusal {
+  const char* name;
+  int version;
+  Arrange arrange;
+  std::string message;
+};
+
+// A file that is not what its name promises is refused before anything is
+// written: the reason, "Nothing has been changed.", status 1, and every file
+// inside and outside the adventure as it was.  Never a wait.
+TEST(ZanupdSituations, OddFilesAreRefusedBeforeAnyChange) {
+  const std::string link = " is a symbolic link: an upgrade would replace it with a file of its own\n";
+  const std::vector<Refusal> cases = {
+      {"linked_world", 115, [](const Place& p) { p.link("WORLDO.000"); }, "File WORLDO.000" + link},
+      {"linked_params", 115, [](const Place& p) { p.link("PARAMS.DTA"); }, "File PARAMS.DTA" + link},
+      {"linked_text", 100, [](const Place& p) { p.link("TEXT.DTA"); }, "File TEXT.DTA" + link},
+      {"linked_players", 100, [](const Place& p) { p.link("PLAYERS.DTA"); }, "File PLAYERS.DTA" + link},
+      {"dangling_world", 100, [](const Place& p) { p.link("WORLDO.003", p.outside.file("gone")); },
+       "File WORLDO.003" + link},
+      {"fifo_text", 100, [](const Place& p) { p.fifo("TEXT.DTA"); },
+       "File TEXT.DTA is a FIFO, not a regular file\n"},
+      {"fifo_index", 115, [](const Place& p) { p.fifo("WORLD.IDX"); },
+       "File WORLD.IDX is a FIFO, not a regular file\n"},
+      {"fifo_world", 115, [](const Place& p) { p.fifo("WORLDO.003"); },
+       "File WORLDO.003 is a FIFO, not a regular file\n"},
+      {"device_index", 100, [](const Place& p) { p.link("WORLD.IDX", "/dev/zero"); },
+       "File WORLD.IDX is a device, not a regular file\n"},
+      {"directory_players", 115, [](const Place& p) { p.directory("PLAYERS.DTA"); },
+       "File PLAYERS.DTA is a directory, not a regular file\n"},
+      {"directory_world", 100, [](const Place& p) { p.directory("WORLDO.003"); },
+       "File WORLDO.003 is a directory, not a regular file\n"},
+      {"unreadable_text", 100, [](const Place& p) { p.unreadable("TEXT.DTA"); },
+       "File TEXT.DTA can't be opened: Permission denied\n"},
+      {"unreadable_index", 100, [](const Place& p) { p.unreadable("WORLD.IDX"); },
+       "File WORLD.IDX can't be opened: Permission denied\n"},
+      {"unreadable_world", 115, [](const Place& p) { p.unreadable("WORLDO.000"); },
+       "File WORLDO.000 can't be opened: Permission denied\n"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place place;
+    fixture::write_all(place.dir.path(), fixture::classic(c.version));
+    c.arrange(place);
+    const Snapshot inside = e2e::snapshot(place.dir.path());
+    const Snapshot outside = e2e::snapshot(place.outside.path());
+    const auto run = e2e::run(ZANUPD, place.dir.path(), {"!"},
+                              careful());
+    EXPECT_EQ(run.out, fixture::banner() + c.message + UNCHANGED);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(e2e::describe_difference(inside, e2e::snapshot(place.dir.path())), "");
+    EXPECT_EQ(e2e::describe_difference(outside, e2e::snapshot(place.outside.path())), "");
+  }
+}
+
+// Whatever keeps PARAMS.DTA from being read ends the run at once with the
+// kit's words and status 0, with or without "!": never a wait, and never a
+// device read as a version.
+TEST(ZanupdSituations, AParamsFileThatCannotBeReadEndsTheRunAtOnce) {
+  const std::vector<std::pair<const char*, Arrange>> cases = {
+      {"fifo", [](const Place& p) { p.fifo("PARAMS.DTA"); }},
+      {"device", [](const Place& p) { p.link("PARAMS.DTA", "/dev/zero"); }},
+      {"directory", [](const Place& p) { p.directory("PARAMS.DTA"); }},
+      {"unreadable", [](const Place& p) { p.unreadable("PARAMS.DTA"); }},
+      {"dangling_link", [](const Place& p) { p.link("PARAMS.DTA", p.outside.file("gone")); }},
+  };
+  for (const auto& [name, arrange] : cases) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"!"}, std::vector<std::string>{}}) {
+      SCOPED_TRACE(std::string(name) + (args.empty() ? "" : " !"));
+      Place place;
+      fixture::write_all(place.dir.path(), fixture::classic(115));
+      arrange(place);
+      const Snapshot inside = e2e::snapshot(place.dir.path());
+      const auto run = e2e::run(ZANUPD, place.dir.path(), args,
+                                careful());
+      EXPECT_EQ(run.out, fixture::banner() + "File PARAMS.DTA exists, but can't be opened!\n");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(e2e::describe_difference(inside, e2e::snapshot(place.dir.path())), "");
+    }
+  }
+}
+
+// After a backup made of hard links, upgrading either copy leaves every
+// byte of the other as it was: the stamp too writes a new PARAMS.DTA.
+TEST(ZanupdSituations, AHardLinkedBackupKeepsItsOwnBytes) {
+  for (int version : {100, 115}) {
+    SCOPED_TRACE(version);
+    Place place;
+    const Snapshot old = fixture::classic(version);
+    fixture::write_all(place.dir.path(), old);
+    for (const auto& [name, bytes] : old) {
+      ASSERT_EQ(::link(place.dir.file(name).c_str(), place.outside.file(name).c_str()), 0);
+    }
+    const auto first = e2e::run(ZANUPD, place.dir.path(), {"!"});
+    EXPECT_EQ(first.out, fixture::classic_output(version));
+    EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(version), e2e::snapshot(place.dir.path())), "");
+    EXPECT_EQ(e2e::describe_difference(old, e2e::snapshot(place.outside.path())), "");
+    // The backup is still the old adventure, and upgrades as one.
+    const auto second = e2e::run(ZANUPD, place.outside.path(), {"!"});
+    EXPECT_EQ(second.out, fixture::classic_output(version));
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(version), e2e::snapshot(place.outside.path())), "");
+  }
 }
 
 }  // namespace

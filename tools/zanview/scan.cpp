@@ -23,6 +23,19 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why a graphics file could not be opened.
+std::string open_failure(const InputFile& input) {
+  switch (input.open_type()) {
+    case FileType::missing:
+    case FileType::regular:
+    case FileType::directory:
+      return formatted("cannot open: %s", std::strerror(input.open_error()));
+    default:
+      break;
+  }
+  return formatted("cannot open: %s, not a regular file", file_type_text(input.open_type()));
+}
+
 void count_mark(MarkCounts& marks, int8_t mark) {
   if (mark_is_defined(mark)) {
     ++marks.below_undefined;
@@ -124,7 +137,7 @@ bool scan_graphics_file(const std::string& path, bool keep_records, GraphicsFile
 
   InputFile input;
   if (!input.open(path.c_str())) {
-    error = formatted("cannot open: %s", std::strerror(errno));
+    error = open_failure(input);
     return false;
   }
   view.size = input.size();
@@ -138,7 +151,7 @@ bool scan_graphics_file(const std::string& path, bool keep_records, GraphicsFile
   // Back to the start for the records (and the header).
   input.close();
   if (!input.open(path.c_str())) {
-    error = formatted("cannot open: %s", std::strerror(errno));
+    error = open_failure(input);
     return false;
   }
   int64_t offset = 0;

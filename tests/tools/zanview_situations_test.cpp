@@ -1,0 +1,60 @@
+// zanview on files as users have them: links, FIFOs, devices, files it may
+// not read.  It only reads, so every file stays as it was.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "zanview_support.h"
+
+namespace zanview_test {
+namespace {
+
+constexpr int VLO = 1;
+
+RunResult run_careful(const std::string& dir, const std::vector<std::string>& args) {
+  e2e::RunOptions options;
+  options.capture_stderr = true;
+  options.no_permission_override = true;
+  options.timeout_seconds = 5;
+  return e2e::run(ZAN_BUILD_DIR "/zanview", dir, args, options);
+}
+
+// A file that is no readable regular file is told on standard error, never
+// waited for or read as endless zeros; the other files are still shown.
+TEST(ZanviewSituations, OddFilesAreToldApartAndNothingWaits) {
+  TempDir dir;
+  dir.write("VQBLOCKS.VLO", GraphicsFileBuilder(VLO).records(2, 0).bytes());
+  dir.write("VQHIDDEN.VLO", GraphicsFileBuilder(VLO).records(1, 0).bytes());
+  ASSERT_EQ(::chmod(dir.file("VQHIDDEN.VLO").c_str(), 0), 0);
+  ASSERT_EQ(::mkfifo(dir.file("VQPIPE.VLO").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("VQZERO.VLO").c_str()), 0);
+  const e2e::Snapshot before = e2e::snapshot(dir.path());
+  const RunResult run = run_careful(dir.path(), {"VQPIPE.VLO", "VQZERO.VLO", "VQHIDDEN.VLO", "VQBLOCKS.VLO"});
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.err,
+            "zanview: VQPIPE.VLO: cannot open: a FIFO, not a regular file\n"
+            "zanview: VQZERO.VLO: cannot open: a device, not a regular file\n"
+            "zanview: VQHIDDEN.VLO: cannot open: Permission denied\n");
+  EXPECT_EQ(run.out.rfind("VQBLOCKS.VLO\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
+}
+
+// A graphics file read through a symbolic link is summed up as the file
+// itself.
+TEST(ZanviewSituations, ALinkIsReadThroughToItsFile) {
+  TempDir dir, outside;
+  outside.write("VQOBJECT.VLO", GraphicsFileBuilder(VLO).records(3, 'b').bytes());
+  ASSERT_EQ(::symlink(outside.file("VQOBJECT.VLO").c_str(), dir.file("VQOBJECT.VLO").c_str()), 0);
+  const RunResult linked = run_careful(dir.path(), {"VQOBJECT.VLO"});
+  const RunResult direct = run_careful(outside.path(), {"VQOBJECT.VLO"});
+  EXPECT_EQ(linked.out, direct.out);
+  EXPECT_EQ(linked.status, 0);
+  EXPECT_EQ(linked.err, "");
+}
+
+}  // namespace
+}  // namespace zanview_test
