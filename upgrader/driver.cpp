@@ -186,7 +186,7 @@ void print_help() {
       "\n"
       "Exit status: 0 when the upgrade is done or there is nothing to do; 1 when a\n"
       "file is refused or cannot be read or written (nothing is lost); 255 when\n"
-      "PARAMS.DTA cannot be closed after the version stamp.\n");
+      "the version stamp cannot be written to PARAMS.DTA.\n");
 }
 
 }  // namespace

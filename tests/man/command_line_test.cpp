@@ -101,9 +101,9 @@ TEST(ZanCommandLine, HelpVersionWrongOptionAndReasons) {
          make_directory(dir, "TEMP$$$$.$$$");
        },
        {}, false, "Can't create temporary file\n"},
-      {"zanhdr", {"-VLO"}, Stream::err, "zanhdr: VQBLOCKS.VLO: Is a directory", 0,
-       [](const e2e::TempDir& dir) { make_directory(dir, "VQBLOCKS.VLO"); }, {}, false,
-       "File VQBLOCKS.VLO not found!\n"},
+      // A file that is there but no regular file: the reason is the message.
+      {"zanhdr", {"-VLO"}, Stream::out, "File VQBLOCKS.VLO is a directory, not a regular file!", 1,
+       [](const e2e::TempDir& dir) { make_directory(dir, "VQBLOCKS.VLO"); }},
       {"zanhdr", {"-VLO"}, Stream::err, "zanhdr: can't write the screenshot no/such/dir/s.png: No such file or directory",
        0, nullptr, {"ZANHDR_SCREENSHOT=no/such/dir/s.png"}, false, "File VQBLOCKS.VLO not found!\n"},
       {"zanview", {"-o", "no/such/dir/s.png", "VQBLOCKS.VLO"}, Stream::err,
