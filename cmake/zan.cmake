@@ -18,7 +18,10 @@ function(zan_library name)
 endfunction()
 
 # zan_test(NAME DIR LIBS ...): one GoogleTest binary of every .cpp in DIR,
-# its tests discovered by ctest.
+# its tests discovered by ctest and labelled by kind: a test suite named
+# after a program (Zanupd..., Zanhdr..., Zansample..., Zanview...,
+# Zancon..., ZanCommandLine) runs the built programs and is `end-to-end`;
+# every other test is a `unit` test.  `ctest -L unit` runs the one kind.
 function(zan_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -31,7 +34,11 @@ function(zan_test name)
   target_compile_definitions(${name} PRIVATE
     ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}"
     ZAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  set(end_to_end "Zan*:*/Zan*")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${end_to_end}"
+                       PROPERTIES LABELS unit)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${end_to_end}"
+                       PROPERTIES LABELS end-to-end)
 endfunction()
 
 # zan_program(NAME SOURCES... LIBS ...): a program at the top of the build

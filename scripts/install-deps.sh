@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, where the machine lacks it.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libncurses-dev)
+# man-db and groff-base render the manual pages for their tests.
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libncurses-dev man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -25,7 +25,7 @@ struct Mode {
 const Mode modes[] = {{"VHI", 24, 35, 1281, 16}, {"VLO", 12, 14, 357, 256}, {"ELO", 24, 14, 525, 16},
                       {"MGA", 12, 14, 301, 16},  {"CLO", 12, 14, 231, 4},   {"CHI", 24, 14, 399, 2}};
 
-TEST(SampleGraphics, EveryModeGivesFilesZanhdrConverts) {
+TEST(ZansampleGraphics, EveryModeGivesFilesZanhdrConverts) {
   for (const Mode& m : modes) {
     TempDir dir;
     const std::string name = m.name;
@@ -60,7 +60,7 @@ TEST(SampleGraphics, EveryModeGivesFilesZanhdrConverts) {
   }
 }
 
-TEST(SampleGraphics, ShortFilesEndInAnEndRecordAndSeedsRepeat) {
+TEST(ZansampleGraphics, ShortFilesEndInAnEndRecordAndSeedsRepeat) {
   TempDir a;
   TempDir b;
   TempDir c;
@@ -87,7 +87,7 @@ TEST(SampleGraphics, ShortFilesEndInAnEndRecordAndSeedsRepeat) {
   EXPECT_EQ(a.read("XXOBJECT.VLO").at(1), 30);
 }
 
-TEST(SampleGraphics, RefusesWhatItCannotMake) {
+TEST(ZansampleGraphics, RefusesWhatItCannotMake) {
   TempDir dir;
   EXPECT_EQ(e2e::run_zansample({"graphics", "--help"}).status, 0);
   EXPECT_EQ(zansample(dir.path(), {}), 2);  // no mode

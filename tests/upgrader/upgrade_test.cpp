@@ -25,7 +25,7 @@ struct PathCase {
   Snapshot after;
 };
 
-class VersionPath : public testing::TestWithParam<int> {};
+class ZanupdVersionPath : public testing::TestWithParam<int> {};
 
 std::vector<PathCase> early_ends() {
   using namespace fixture;
@@ -67,7 +67,7 @@ TEST(ZanupdEarlyEnd, PrintsItsMessageAndChangesNothing) {
   }
 }
 
-TEST_P(VersionPath, UpgradesEveryFileExactly) {
+TEST_P(ZanupdVersionPath, UpgradesEveryFileExactly) {
   const int version = GetParam();
   e2e::TempDir dir;
   fixture::write_all(dir.path(), fixture::classic(version));
@@ -84,7 +84,7 @@ TEST_P(VersionPath, UpgradesEveryFileExactly) {
             "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, VersionPath, testing::Values(100, 101, 115, 129));
+INSTANTIATE_TEST_SUITE_P(Versions, ZanupdVersionPath, testing::Values(100, 101, 115, 129));
 
 TEST(Zanupd, ConfirmsWithAnArgumentStartingWithBang) {
   e2e::TempDir dir;
