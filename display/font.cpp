@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "platform/bytes/bytes.h"
 #include "platform/host/files.h"
+#include "platform/host/names.h"
 
 namespace {
 
@@ -105,7 +106,13 @@ void label(int16_t x, int16_t y, std::string& text, int16_t box_left, int16_t bo
 
 }  // namespace
 
-int16_t load_font() { return load_font_from(FONT_FILE_NAME); }
+int16_t load_font() {
+  // The font in the current directory in any case, as DOS found it.
+  DirectoryNames here;
+  here.read(".");
+  const NameMatch match = here.find(FONT_FILE_NAME);
+  return load_font_from(match.result == NameMatch::Result::found ? match.name.c_str() : FONT_FILE_NAME);
+}
 
 int16_t load_font_from(const char* path) {
   InputFile file;

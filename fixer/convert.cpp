@@ -14,6 +14,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/host/command_line.h"
 #include "platform/host/files.h"
+#include "platform/host/visible_text.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ __attribute__((format(printf, 2, 3))) ProgramEnd end_program(int status, const c
   std::vprintf(format, args);
   va_end(args);
   return status;
-}
-
-std::string temporary_name(const char* output_name) {
-  std::string name = output_name;
-  name.replace(0, 2, "$$");
-  return name;
 }
 
 // Records a block file would yield: whole records before the first end
@@ -69,9 +64,30 @@ void label_slot(std::span<uint8_t> record, int index) {
 
 }  // namespace
 
+DirectoryNames graphics_file_names;
+
+std::string temporary_name(const char* output_name) {
+  std::string name = output_name;
+  name.replace(0, 2, "$$");
+  return name;
+}
+
+std::string graphics_file_path(const char* name) {
+  const NameMatch match = graphics_file_names.find(name);
+  return match.result == NameMatch::Result::missing ? std::string(name) : match.name;
+}
+
+ProgramEnd check_graphics_name(const char* name) {
+  const NameMatch match = graphics_file_names.find(name);
+  if (match.result != NameMatch::Result::ambiguous) return std::nullopt;
+  std::printf("Files %s and %s differ only in case: rename or remove one of them!\n", visible(match.name).c_str(),
+              visible(match.other).c_str());
+  return 1;
+}
+
 ProgramEnd check_graphics_input(const char* input_name) {
   InputFile input;
-  if (input.open(input_name) || input.open_type() == FileType::missing) return std::nullopt;
+  if (input.open(graphics_file_path(input_name).c_str()) || input.open_type() == FileType::missing) return std::nullopt;
   if (input.open_type() == FileType::regular) {
     std::printf("File %s can't be opened: %s!\n", input_name, std::strerror(input.open_error()));
   } else if (input.open_type() == FileType::other) {
@@ -87,8 +103,10 @@ ProgramEnd convert_graphics_file(const char* input_name, const char* output_name
   const TileGeometry geometry = tile_geometry;
   const std::span<uint8_t> record = record_buffer.first(static_cast<size_t>(geometry.record_size));
 
+  const std::string input_path = graphics_file_path(input_name);
+  const std::string output_path = graphics_file_path(output_name);
   InputFile input;
-  if (!input.open(input_name)) {
+  if (!input.open(input_path.c_str())) {
     const int error = errno;
     const ProgramEnd end = end_program(0, "File %s not found!\n", input_name);
     // The kit's message says "not found" for any failure to open the file.
@@ -107,7 +125,7 @@ ProgramEnd convert_graphics_file(const char* input_name, const char* output_name
   // The header's counts are single bytes: a block file of more records is
   // refused before anything is written.
   if (is_object_file == 0 && input_size > int64_t{HEADER_MAX_RECORDS} * geometry.record_size) {
-    const long count = count_records(input_name, record);
+    const long count = count_records(input_path.c_str(), record);
     if (count < 0) return end_program(1, "File %s could not be read!\n", input_name);
     if (count > HEADER_MAX_RECORDS) {
       return end_program(1, "File %s holds %ld images, more than a graphics file can count (%d)!\n",
@@ -115,9 +133,9 @@ ProgramEnd convert_graphics_file(const char* input_name, const char* output_name
     }
   }
 
-  if (!input.open(input_name)) return end_program(1, "File %s could not be read!\n", input_name);
+  if (!input.open(input_path.c_str())) return end_program(1, "File %s could not be read!\n", input_name);
   ReplacementFile output;
-  if (!output.create(temporary_name(output_name), output_name)) {
+  if (!output.create(temporary_name(output_name), output_path)) {
     return end_program(1, "File %s could not be written: %s!\n", output_name, std::strerror(errno));
   }
 

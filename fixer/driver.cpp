@@ -102,9 +102,15 @@ int16_t parse_mode_option(const char* option) {
 
 ProgramEnd fix_graphics(int16_t mode_index) {
   const GraphicsMode& mode = graphics_modes[mode_index];
-  for (const char* input : {block_input_names[mode_index], object_input_names[mode_index]}) {
+  const char* const inputs[] = {block_input_names[mode_index], object_input_names[mode_index]};
+  const char* const outputs[] = {block_output_names[mode_index], object_output_names[mode_index]};
+  for (const char* name : {inputs[0], inputs[1], outputs[0], outputs[1]}) {
+    if (ProgramEnd end = check_graphics_name(name)) return end;
+  }
+  for (const char* input : inputs) {
     if (ProgramEnd end = check_graphics_input(input)) return end;
   }
+  for (const char* output : outputs) remove_temporary_leftovers(graphics_file_names, temporary_name(output));
   if (display_set_mode(mode.mode_number) == 0) {
     // Nothing was changed: the display is still in its starting mode.
     std::printf("Mode %s is not available on this display!\n", mode.name);
@@ -162,6 +168,7 @@ int zanhdr_main(int argc, char** argv, const char* screenshot_path, ScreenshotWr
   }
   DirectoryLock lock;
   if (!hold_current_directory(lock)) return 1;
+  graphics_file_names.read(".");
   if (ProgramEnd end = fix_graphics(mode_index)) return *end;
   restore_display();
   return 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixer/graphics_format.h"
+#include "platform/host/names.h"
 
 // The end of the program that a step calls for: empty to go on, else the
 // exit status (the message printed, the display back in its starting mode).
@@ -35,6 +36,19 @@ int16_t parse_mode_option(const char* option);
 // Sets the mode of mode_index, works out tile_geometry, allocates
 // record_buffer and converts the mode's block file, then its object file.
 ProgramEnd fix_graphics(int16_t mode_index);
+
+// The names in the adventure's directory, read at the start of a run: the
+// graphics files are found in any case, as DOS found them.
+extern DirectoryNames graphics_file_names;
+// The name under which the kit's file `name` stands in the directory; the
+// kit's name itself (the one a new file gets) when there is none.
+std::string graphics_file_path(const char* name);
+// Two entries of `name` that differ only in case are refused before
+// anything is touched: both names told, status 1.
+ProgramEnd check_graphics_name(const char* name);
+// The temporary name an output is written under ("$$BLOCKS.VLO" for
+// "XXBLOCKS.VLO").
+std::string temporary_name(const char* output_name);
 
 // An input file that is there but cannot be read as a regular file (a
 // directory, a FIFO, a device, no permission) is refused before the display

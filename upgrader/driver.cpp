@@ -85,15 +85,28 @@ bool check_files(int16_t version) {
 }  // namespace
 
 int16_t detect_version() {
-  if (entry_type(WORLD_INDEX_FILE) == FileType::missing) {
-    std::printf("There is no game to upgrade!\n");
-    return 0;
+  std::string path;
+  switch (find_data_file(WORLD_INDEX_FILE, path)) {
+    case Found::missing:
+      std::printf("There is no game to upgrade!\n");
+      return 0;
+    case Found::refused:
+      return -1;
+    case Found::found:
+      break;
   }
-  if (entry_type(PARAMS_FILE) == FileType::missing) return VERSION_100;
+  switch (find_data_file(PARAMS_FILE, path)) {
+    case Found::missing:
+      return VERSION_100;
+    case Found::refused:
+      return -1;
+    case Found::found:
+      break;
+  }
   // Whatever keeps PARAMS.DTA from being read as a regular file (a
   // directory, a FIFO, a device, no permission) ends the run here.
   InputFile in;
-  if (!in.open(PARAMS_FILE)) {
+  if (!in.open(path.c_str())) {
     std::printf("File PARAMS.DTA exists, but can't be opened!\n");
     tell_open_failure(in, PARAMS_FILE);
     return 0;
@@ -139,7 +152,9 @@ StepResult check_adventure(int16_t version) {
 
 int stamp_version() {
   InputFile in;
-  if (!in.open(PARAMS_FILE)) {
+  std::string path;
+  if (find_data_file(PARAMS_FILE, path) == Found::refused) return 1;
+  if (!in.open(path.c_str())) {
     std::printf("File PARAMS.DTA can't be opened for update!\n");
     tell_open_failure(in, PARAMS_FILE);
     return 1;
@@ -157,7 +172,7 @@ int stamp_version() {
   // A new PARAMS.DTA, so that every other name of the old one (a hard-linked
   // backup) keeps the old version.
   ReplacementFile out;
-  if (!out.create(TEMP_FILE, PARAMS_FILE)) {
+  if (!out.create(TEMP_FILE, path)) {
     std::printf("Can't create temporary file\n");
     tell_reason(TEMP_FILE, out.error());
     return 0;
@@ -208,6 +223,7 @@ int run_upgrader(int argc, char** argv) {
   // its end, so that no second run works on the same files.
   DirectoryLock lock;
   if (confirmed && !hold_current_directory(lock)) return 1;
+  adventure_names.read(".");
   const int16_t version = detect_version();
   if (version == 0) return 0;
   if (version < 0) return exit_status(refused());
@@ -219,6 +235,7 @@ int run_upgrader(int argc, char** argv) {
     return 0;
   }
   StepResult result = check_adventure(version);
+  if (result == StepResult::carry_on) remove_temporary_leftovers(adventure_names, TEMP_FILE);
   const auto major = static_cast<int16_t>(version / 100);
   const auto minor = static_cast<int16_t>(version % 100);
   if (result == StepResult::carry_on && version < TEXT_VERSION) {

@@ -1,6 +1,8 @@
 // Checked reads, the end of a safe replace, refusals and progress lines.
 #include "upgrader/file_steps.h"
 
+#include "platform/host/visible_text.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -41,9 +43,30 @@ void report_too_many(const char* name, int64_t count, const char* what, int64_t 
               what, static_cast<long long>(limit));
 }
 
-Opened open_data_file(InputFile& in, const char* name, bool replaced, std::string& path) {
+DirectoryNames adventure_names;
+
+Found find_data_file(const char* name, std::string& path) {
+  const NameMatch match = adventure_names.find(name);
+  switch (match.result) {
+    case NameMatch::Result::missing:
+      path = name;
+      return Found::missing;
+    case NameMatch::Result::found:
+      path = match.name;
+      return Found::found;
+    case NameMatch::Result::ambiguous:
+      break;
+  }
   path = name;
-  const FileType entry = entry_type(path.c_str());
+  std::printf("Files %s and %s differ only in case: rename or remove one of them\n",
+              visible(match.name).c_str(), visible(match.other).c_str());
+  return Found::refused;
+}
+
+Opened open_data_file(InputFile& in, const char* name, bool replaced, std::string& path) {
+  const Found found = find_data_file(name, path);
+  if (found == Found::refused) return Opened::refused;
+  const FileType entry = found == Found::missing ? FileType::missing : entry_type(path.c_str());
   if (entry == FileType::missing) return Opened::missing;
   if (replaced && entry == FileType::symbolic_link) {
     std::printf("File %s is a symbolic link: an upgrade would replace it with a file of its own\n", name);

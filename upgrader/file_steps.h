@@ -7,7 +7,20 @@
 #include <string>
 
 #include "platform/host/files.h"
+#include "platform/host/names.h"
 #include "upgrader/upgrader.h"
+
+// The names in the adventure's directory, read at the start of a run: the
+// kit's file names are found in any case, as DOS found them.
+extern DirectoryNames adventure_names;
+
+enum class Found {
+  found,    // `path` is the entry's own name
+  missing,  // `path` is the kit's name, the one a new file gets
+  refused,  // two entries differ only in case: told, which one is meant is unclear
+};
+// Where the kit's file `name` stands in the directory.
+Found find_data_file(const char* name, std::string& path);
 
 // How a data file came to be opened for reading.
 enum class Opened {

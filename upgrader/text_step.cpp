@@ -72,8 +72,11 @@ StepResult upgrade_to_101(int16_t major, int16_t minor) {
 }
 
 StepResult write_default_params() {
+  // A new file, under the kit's name.
+  std::string path;
+  if (find_data_file(PARAMS_FILE, path) == Found::refused) return StepResult::fail;
   ReplacementFile out;
-  if (!out.create(TEMP_FILE, PARAMS_FILE)) {
+  if (!out.create(TEMP_FILE, path)) {
     std::printf("Can't create temporary file\n");
     tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -151,6 +152,60 @@ TEST(ZanhdrSituations, LinkedInputsAreReadThroughTheLink) {
   EXPECT_EQ(after.at("XXBLOCKS.VLO"), converted().at("XXBLOCKS.VLO"));
   EXPECT_EQ(after.at("XXOBJECT.VLO"), converted().at("XXOBJECT.VLO"));
   EXPECT_EQ(e2e::describe_difference(outside, e2e::snapshot(place.outside.path())), "");
+}
+
+std::string lower_case(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// "VqBlOcKs.vLo": every other letter in lower case.
+std::string mixed_case(std::string name) {
+  for (size_t i = 1; i < name.size(); i += 2) name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  return name;
+}
+
+// Graphics files copied in lower or mixed case convert as their upper-case
+// twins: the same stdout, status and bytes.  New outputs get the kit's
+// names, an output that is there keeps its own, and a leftover temporary
+// file in any case goes.
+TEST(ZanhdrSituations, NamesInAnyCaseGiveWhatTheUpperCaseTwinGives) {
+  for (auto rename : {lower_case, mixed_case}) {
+    SCOPED_TRACE(rename("ZANHDR"));
+    TempDir dir;
+    const Snapshot files = graphics();
+    for (const auto& [name, bytes] : files) dir.write(rename(name), bytes);
+    dir.write(rename("XXOBJECT.VLO"), {1, 2, 3});  // an older output, replaced
+    dir.write(rename("$$BLOCKS.VLO"), std::vector<uint8_t>(999, 0xEE));
+    const RunResult run = run_zanhdr(dir.path(), {"-VLO"});
+    EXPECT_EQ(run.out, SIZE_LINE);
+    EXPECT_EQ(run.status, 0);
+    const Snapshot done = converted();
+    const Snapshot expected = {{rename("VQBLOCKS.VLO"), done.at("VQBLOCKS.VLO")},
+                               {rename("VQOBJECT.VLO"), done.at("VQOBJECT.VLO")},
+                               {"XXBLOCKS.VLO", done.at("XXBLOCKS.VLO")},
+                               {rename("XXOBJECT.VLO"), done.at("XXOBJECT.VLO")}};
+    EXPECT_EQ(e2e::describe_difference(expected, e2e::snapshot(dir.path())), "");
+  }
+}
+
+// Two names for one graphics file, differing only in case: which one is
+// meant is unclear, so nothing is touched.
+TEST(ZanhdrSituations, TwoNamesThatDifferOnlyInCaseAreRefused) {
+  for (const auto& [extra, message] : std::vector<std::pair<std::string, std::string>>{
+           {"vqblocks.vlo", "Files VQBLOCKS.VLO and vqblocks.vlo"},
+           {"XXobject.VLO", "Files XXOBJECT.VLO and XXobject.VLO"}}) {
+    SCOPED_TRACE(extra);
+    TempDir dir;
+    write_all(dir, graphics());
+    if (extra[0] == 'X') dir.write("XXOBJECT.VLO", {7});
+    dir.write(extra, {1, 2});
+    const Snapshot before = e2e::snapshot(dir.path());
+    const RunResult run = run_zanhdr(dir.path(), {"-VLO"});
+    EXPECT_EQ(run.out, message + " differ only in case: rename or remove one of them!\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
+  }
 }
 
 }  // namespace

@@ -437,10 +437,12 @@ TEST(ZanviewSheet, LongSheetPathsAreNeverCutShort) {
 // anywhere the sheet is still drawn, without captions.
 TEST(ZanviewSheet, FontFromTheCurrentDirectoryFirstAndNoneMeansNoCaptions) {
   const Bytes file = GraphicsFileBuilder(VLO).record(0, "lamp").bytes();
-  {
+  // Found in any case, as DOS found it.
+  for (const char* font : {"VQFONTS.7x5", "vqfonts.7X5"}) {
+    SCOPED_TRACE(font);
     TempDir dir;
     dir.write("VQBLOCKS.VLO", file);
-    dir.write("VQFONTS.7x5", Bytes(128 * 9, 0));  // every glyph empty
+    dir.write(font, Bytes(128 * 9, 0));  // every glyph empty
     const RunResult run = run_zanview(dir.path(), {"-o", "sheet.png", "VQBLOCKS.VLO"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -133,6 +134,7 @@ struct Refusal {
 // inside and outside the adventure as it was.  Never a wait.
 TEST(ZanupdSituations, OddFilesAreRefusedBeforeAnyChange) {
   const std::string link = " is a symbolic link: an upgrade would replace it with a file of its own\n";
+  const std::string twice = " differ only in case: rename or remove one of them\n";
   const std::vector<Refusal> cases = {
       {"linked_world", 115, [](const Place& p) { p.link("WORLDO.000"); }, "File WORLDO.000" + link},
       {"linked_params", 115, [](const Place& p) { p.link("PARAMS.DTA"); }, "File PARAMS.DTA" + link},
@@ -158,6 +160,14 @@ TEST(ZanupdSituations, OddFilesAreRefusedBeforeAnyChange) {
        "File WORLD.IDX can't be opened: Permission denied\n"},
       {"unreadable_world", 115, [](const Place& p) { p.unreadable("WORLDO.000"); },
        "File WORLDO.000 can't be opened: Permission denied\n"},
+      // Two names for one file, differing only in case.
+      {"two_params", 115, [](const Place& p) { p.dir.write("params.dta", fixture::params(130)); },
+       "Files PARAMS.DTA and params.dta" + twice},
+      {"two_indexes", 100, [](const Place& p) { p.dir.write("World.Idx", fixture::world_index({})); },
+       "Files WORLD.IDX and World.Idx" + twice},
+      {"two_texts", 100, [](const Place& p) { p.dir.write("text.DTA", fixture::old_text(1)); },
+       "Files TEXT.DTA and text.DTA" + twice},
+      {"two_worlds", 115, [](const Place& p) { p.dir.write("worldo.003", {}); }, "Files WORLDO.003 and worldo.003" + twice},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,6 +232,48 @@ TEST(ZanupdSituations, AHardLinkedBackupKeepsItsOwnBytes) {
     EXPECT_EQ(second.out, fixture::classic_output(version));
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(version), e2e::snapshot(place.outside.path())), "");
+  }
+}
+
+std::string lower_case(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// "TeXt.dTa": every other letter in lower case.
+std::string mixed_case(std::string name) {
+  for (size_t i = 1; i < name.size(); i += 2) name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  return name;
+}
+
+Snapshot renamed(const Snapshot& files, std::string (*rename)(std::string), const std::string& keep = "") {
+  Snapshot out;
+  for (const auto& [name, bytes] : files) out[name == keep ? name : rename(name)] = bytes;
+  return out;
+}
+
+// DOS names have no case: an adventure copied in lower or mixed case comes
+// out with the same bytes, stdout and status as its upper-case twin.  Each
+// replaced file keeps its name; a new PARAMS.DTA gets the kit's; a leftover
+// temporary file in any case goes.
+TEST(ZanupdSituations, NamesInAnyCaseGiveWhatTheUpperCaseTwinGives) {
+  for (auto rename : {lower_case, mixed_case}) {
+    for (int version : {100, 115}) {
+      for (const std::vector<std::string>& args : {std::vector<std::string>{"!"}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(rename("ZANUPD") + " " + std::to_string(version) + (args.empty() ? "" : " !"));
+        e2e::TempDir upper, twin;
+        fixture::write_all(upper.path(), fixture::classic(version));
+        fixture::write_all(twin.path(), renamed(fixture::classic(version), rename));
+        twin.write(rename("TEMP$$$$.$$$"), Bytes(5000, 0xEE));
+        const auto expected = e2e::run(ZANUPD, upper.path(), args);
+        const auto run = e2e::run(ZANUPD, twin.path(), args);
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_EQ(run.status, expected.status);
+        Snapshot after = renamed(e2e::snapshot(upper.path()), rename, version == 100 ? "PARAMS.DTA" : "");
+        if (args.empty()) after[rename("TEMP$$$$.$$$")] = Bytes(5000, 0xEE);  // nothing written without "!"
+        EXPECT_EQ(e2e::describe_difference(after, e2e::snapshot(twin.path())), "");
+      }
+    }
   }
 }
 

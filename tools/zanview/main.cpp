@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "platform/host/command_line.h"
 #include "platform/host/files.h"
+#include "platform/host/names.h"
 #include "platform/host/program_path.h"
 #include "view.h"
 
@@ -64,7 +65,13 @@ std::string sheet_name(const std::string& sheet, const std::string& file_name, s
 // The kit's font: in the current directory as the kit has it, else beside
 // this program, else in the installed data directory.
 std::string find_font() {
-  if (file_exists(FONT_FILE_NAME)) return FONT_FILE_NAME;
+  // In the current directory in any case, as DOS found it; of two names
+  // that differ only in case, the kit's own.
+  DirectoryNames here;
+  here.read(".");
+  const NameMatch match = here.find(FONT_FILE_NAME);
+  if (match.result == NameMatch::Result::found) return match.name;
+  if (match.result == NameMatch::Result::ambiguous) return FONT_FILE_NAME;
   const std::string dir = program_directory();
   if (dir.empty()) return {};
   for (const std::string& path :
