@@ -19,8 +19,14 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DZAN_WERROR=ON -DZAN_SANITIZE=ON -DZAN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-demo: build
-	bash scripts/demo.sh $(BUILD)
+# The build in one line (all it printed in $(BUILD)/build.log), then the
+# tools at work.
+demo: deps
+	@mkdir -p $(BUILD)
+	@echo "Building the programs in $(BUILD)/ (the build's own output goes to $(BUILD)/build.log)"
+	@$(MAKE) --no-print-directory build >$(BUILD)/build.log 2>&1 || \
+	  { tail -n 40 $(BUILD)/build.log; echo "The build failed: the end of $(BUILD)/build.log is above."; exit 1; }
+	@bash scripts/demo.sh $(BUILD)
 
 # Every test, in a normal build and again under AddressSanitizer and UBSan.
 test: build asan

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# `make demo`: the kit's tools at work on the project's own sample adventure.
+# `make demo`: the kit's tools at work on the project's own sample adventure,
+# then what they made and where.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for part in demo-upgrade.sh demo-graphics.sh demo-view.sh; do
-  if [ -f "$here/$part" ]; then
-    bash "$here/$part" "$build"
+source "$here/demo-common.sh"
+for step in demo-upgrade.sh demo-graphics.sh demo-view.sh; do
+  if [ -f "$here/$step" ]; then
+    bash "$here/$step" "$build"
   fi
 done
+
+demo=$(shown "$build/demo")
+part "What the demo made"
+printf '  %-36s %s\n' \
+  "$demo/adventure/" "the sample adventure, upgraded to 1.30, with graphics files of VLO and VHI" \
+  "" "(VQ... as zansample made them, XX... as zanhdr converted them)" \
+  "$demo/zanhdr-VLO.png, -VHI.png" "the screen as zanhdr's last image of each mode left it" \
+  "$demo/sheets/" "a contact sheet of each graphics file, as zanview drew it" \
+  "$demo/zanview.txt" "zanview's whole report on them"
+printf '  %-36s %s\n' "$(shown "$build")/" "the programs (zanupd, zanhdr, zansample, zanview, zancon);" \
+  "" "each one's manual: man -l $(shown "$build")/man/zanupd.1, ...; --help for a summary"
