@@ -14,6 +14,7 @@
 
 #include "display/display.h"
 #include "platform/bytes/bytes.h"
+#include "platform/host/files.h"
 
 namespace {
 
@@ -40,11 +41,53 @@ struct Source {
     }
   }
 
-  [[noreturn]] void fail(const char* what) const {
+  // Says what is wrong with the current line; false, for the caller to
+  // hand back.
+  bool fail(const char* what) const {
     std::fprintf(stderr, "%s:%d: %s\n", name, line_number, what);
-    std::exit(1);
+    return false;
   }
 };
+
+// Reads every glyph of the source into font; false (and the fault said) at
+// the first fault.
+bool compile(Source& src, std::array<uint8_t, FONT_FILE_SIZE>& font) {
+  std::array<bool, FONT_GLYPHS> seen{};
+  while (src.next()) {
+    unsigned code = 0;
+    int width = 0;
+    int used = 0;
+    if (std::sscanf(src.line.c_str(), "glyph %x %d%n", &code, &width, &used) != 2 ||
+        (src.line[used] != '\0' && src.line[used] != ' ' && src.line[used] != '\t')) {
+      return src.fail("expected \"glyph CODE WIDTH\"");
+    }
+    if (code >= FONT_GLYPHS) return src.fail("code outside 00 to 7F");
+    if (seen[code]) return src.fail("glyph given twice");
+    if (width < -MAX_COLUMNS || width > MAX_COLUMNS) return src.fail("width outside -8 to 8");
+    seen[code] = true;
+
+    uint8_t* glyph = font.data() + code * FONT_GLYPH_SIZE;
+    size_t columns = static_cast<size_t>(std::abs(width));
+    if (columns > 0) {
+      for (int r = 0; r < ROWS; ++r) {
+        if (!src.next()) return src.fail("glyph ends early");
+        if (src.line.size() != columns) return src.fail("row width differs from the glyph's width");
+        uint8_t mask = 0;
+        for (size_t k = 0; k < columns; ++k) {
+          char mark = src.line[k];
+          if (mark == '#') {
+            mask = static_cast<uint8_t>(mask | (1u << k));
+          } else if (mark != '.') {
+            return src.fail("a row holds only '#' and '.'");
+          }
+        }
+        glyph[r] = mask;
+      }
+    }
+    bytes::put_s16le(font, code * FONT_GLYPH_SIZE + ROWS, static_cast<int16_t>(width));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -60,58 +103,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot open\n", argv[1]);
     return 1;
   }
-
   std::array<uint8_t, FONT_FILE_SIZE> font{};
-  std::array<bool, FONT_GLYPHS> seen{};
-  while (src.next()) {
-    unsigned code = 0;
-    int width = 0;
-    int used = 0;
-    if (std::sscanf(src.line.c_str(), "glyph %x %d%n", &code, &width, &used) != 2 ||
-        (src.line[used] != '\0' && src.line[used] != ' ' && src.line[used] != '\t')) {
-      src.fail("expected \"glyph CODE WIDTH\"");
-    }
-    if (code >= FONT_GLYPHS) src.fail("code outside 00 to 7F");
-    if (seen[code]) src.fail("glyph given twice");
-    if (width < -MAX_COLUMNS || width > MAX_COLUMNS) src.fail("width outside -8 to 8");
-    seen[code] = true;
-
-    uint8_t* glyph = font.data() + code * FONT_GLYPH_SIZE;
-    size_t columns = static_cast<size_t>(std::abs(width));
-    if (columns > 0) {
-      for (int r = 0; r < ROWS; ++r) {
-        if (!src.next()) src.fail("glyph ends early");
-        if (src.line.size() != columns) src.fail("row width differs from the glyph's width");
-        uint8_t mask = 0;
-        for (size_t k = 0; k < columns; ++k) {
-          char mark = src.line[k];
-          if (mark == '#') {
-            mask = static_cast<uint8_t>(mask | (1u << k));
-          } else if (mark != '.') {
-            src.fail("a row holds only '#' and '.'");
-          }
-        }
-        glyph[r] = mask;
-      }
-    }
-    bytes::put_s16le(font, code * FONT_GLYPH_SIZE + ROWS, static_cast<int16_t>(width));
-  }
+  const bool compiled = compile(src, font);
   std::fclose(src.file);
+  if (!compiled) return 1;
 
-  // Written under a temporary name and renamed over the output, so that an
-  // interrupted run never leaves a partial font that looks up to date.
-  std::string temp = std::string(argv[2]) + ".tmp";
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) {
+  // Through the safe replace, so that an interrupted run never leaves a
+  // partial font that looks up to date.
+  const std::string temp = std::string(argv[2]) + ".tmp";
+  ReplacementFile out;
+  if (!out.create(temp, argv[2])) {
     std::fprintf(stderr, "%s: cannot create\n", temp.c_str());
     return 1;
   }
-  bool ok = std::fwrite(font.data(), 1, font.size(), out) == font.size();
-  ok = std::fclose(out) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), argv[2]) == 0;
-  if (!ok) {
+  if (!out.write(font) || !out.commit()) {
     std::fprintf(stderr, "%s: write failed\n", argv[2]);
-    std::remove(temp.c_str());
     return 1;
   }
   return 0;

@@ -157,13 +157,14 @@ uint8_t random_type(Random& random) {
   return TYPE_CODES[random.below(sizeof TYPE_CODES)];
 }
 
-void write_header(SampleFile& out, int32_t count) {
+bool write_header(SampleFile& out, int32_t count) {
   CountHeader::Bytes header;
   bytes::put_s32le(header, CountHeader::count, count);
-  out.write(header);
+  return out.write(header);
 }
 
-void write_params(const Options& o) {
+// Each writer of a file: false once a write has failed (and said so).
+bool write_params(const Options& o) {
   Random random(o.seed, STREAM_PARAMS);
   ParamsRecord::Bytes record = default_params;
   bytes::put_s32le(record, ParamsRecord::version, static_cast<int32_t>(o.version));
@@ -173,14 +174,13 @@ void write_params(const Options& o) {
   }
   put_text(std::span<uint8_t>(record).subspan(64, 40), "A SAMPLE ADVENTURE");
   SampleFile out(o.dir, PARAMS_FILE);
-  out.write(record);
-  out.commit();
+  return out.write(record) && out.commit();
 }
 
-void write_text(const Options& o) {
+bool write_text(const Options& o) {
   Random random(o.seed, STREAM_TEXT);
   SampleFile out(o.dir, TEXT_FILE);
-  write_header(out, static_cast<int32_t>(o.texts));
+  if (!write_header(out, static_cast<int32_t>(o.texts))) return false;
   const size_t lines = o.version < TEXT_VERSION ? OldTextRecord::lines : TextRecord::lines;
   TextRecord::Bytes record;
   for (long j = 0; j < o.texts; ++j) {
@@ -189,9 +189,9 @@ void write_text(const Options& o) {
       make_text_line(random, std::span<uint8_t>(record).subspan(line * TextLine::size, TextLine::size),
                      line >= used);
     }
-    out.write(std::span<const uint8_t>(record).first(lines * TextLine::size));
+    if (!out.write(std::span<const uint8_t>(record).first(lines * TextLine::size))) return false;
   }
-  out.commit();
+  return out.commit();
 }
 
 int16_t world_objects(const Options& o, long world) {
@@ -199,10 +199,10 @@ int16_t world_objects(const Options& o, long world) {
   return static_cast<int16_t>(o.objects);
 }
 
-void write_worlds(const Options& o) {
+bool write_worlds(const Options& o) {
   Random random(o.seed, STREAM_INDEX);
   SampleFile index(o.dir, WORLD_INDEX_FILE);
-  write_header(index, static_cast<int32_t>(o.worlds));
+  if (!write_header(index, static_cast<int32_t>(o.worlds))) return false;
   WorldIndexRecord::Bytes record;
   for (long k = 0; k < o.worlds; ++k) {
     for (auto& b : record) b = static_cast<uint8_t>(random.below(16));
@@ -210,7 +210,7 @@ void write_worlds(const Options& o) {
     put_text(std::span<uint8_t>(record).first(40), random.pick(WORLD_NAMES));
     const int16_t count = world_objects(o, k);
     bytes::put_s16le(record, WorldIndexRecord::object_count, count);
-    index.write(record);
+    if (!index.write(record)) return false;
     if (count == 0) continue;
 
     Random objects(o.seed, STREAM_WORLD + static_cast<unsigned long long>(k));
@@ -219,17 +219,17 @@ void write_worlds(const Options& o) {
     for (int16_t n = 0; n < count; ++n) {
       make_object(objects, object, random_type(objects));
       if (o.version >= CURRENT_VERSION) convert_world_object(object);
-      out.write(object);
+      if (!out.write(object)) return false;
     }
-    out.commit();
+    if (!out.commit()) return false;
   }
-  index.commit();
+  return index.commit();
 }
 
-void write_players(const Options& o) {
+bool write_players(const Options& o) {
   Random random(o.seed, STREAM_PLAYERS);
   SampleFile out(o.dir, PLAYERS_FILE);
-  write_header(out, static_cast<int32_t>(o.players));
+  if (!write_header(out, static_cast<int32_t>(o.players))) return false;
   PlayerRecord::Bytes player;
   for (long j = 0; j < o.players; ++j) {
     std::fill(player.begin(), player.end(), uint8_t{0});
@@ -255,9 +255,9 @@ void write_players(const Options& o) {
       make_object(random, entry, roll == 1 ? OLD_INVENTORY_TYPE : random_type(random));
     }
     if (o.version >= CURRENT_VERSION) convert_player_record(player);
-    out.write(player);
+    if (!out.write(player)) return false;
   }
-  out.commit();
+  return out.commit();
 }
 
 // 0 when parsed, -1 when --help was answered, else the exit status.
@@ -286,10 +286,8 @@ int sample_adventure_main(int argc, char** argv) {
   const int parsed = parse(argc, argv, o);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
   if (!make_sample_directory(o.dir)) return 1;
-  if (o.version >= TEXT_VERSION) write_params(o);
-  write_text(o);
-  write_worlds(o);
-  write_players(o);
+  if (o.version >= TEXT_VERSION && !write_params(o)) return 1;
+  if (!write_text(o) || !write_worlds(o) || !write_players(o)) return 1;
   if (!o.quiet) {
     std::printf("Sample adventure of version %ld.%02ld in %s: %ld worlds of %ld objects, "
                 "%ld statistics records, %ld text records\n",

@@ -339,15 +339,13 @@ void put_label(std::span<uint8_t> record, const char* kind, long number) {
   std::memcpy(record.data() + ImageRecord::label, text, ImageRecord::label_size);
 }
 
-// A failed write ends the program: the display goes back to its mode first.
-void restore_display() { display_set_mode(-1); }
-
-void write_file(const Options& o, const char* name, long count, bool objects) {
+// False once a write has failed (and said so).
+bool write_file(const Options& o, const char* name, long count, bool objects) {
   const GraphicsMode& mode = graphics_modes[o.mode];
   const VideoMode& screen = *adapter_mode(mode.mode_number);
   const TileGeometry& g = mode.geometry;
   std::vector<uint8_t> record(static_cast<size_t>(g.record_size));
-  SampleFile out(o.dir, name, restore_display);
+  SampleFile out(o.dir, name);
   Dice dice(static_cast<uint64_t>(o.seed) * 2 + (objects ? 1 : 0));
   long drawn = 0;
   for (long index = 0; index < count; ++index) {
@@ -369,14 +367,14 @@ void write_file(const Options& o, const char* name, long count, bool objects) {
       bytes::put_u8(record, ImageRecord::mark, static_cast<uint8_t>(MARK_IMAGE));
       ++drawn;
     }
-    out.write(record);
+    if (!out.write(record)) return false;
   }
   if (o.end_record || (objects && count < OBJECT_FILE_MAX_RECORDS)) {
     std::fill(record.begin(), record.end(), 0);
     bytes::put_u8(record, ImageRecord::mark, static_cast<uint8_t>(MARK_END));
-    out.write(record);
+    if (!out.write(record)) return false;
   }
-  out.commit();
+  return out.commit();
 }
 
 // 0 to go on, -1 when --help was answered, else the exit status.
@@ -412,9 +410,10 @@ int sample_graphics_main(int argc, char** argv) {
     std::fprintf(stderr, "zansample: the display has no mode %s\n", mode.name);
     return 1;
   }
-  write_file(o, block_input_names[o.mode], o.blocks, false);
-  write_file(o, object_input_names[o.mode], o.objects, true);
+  const bool written = write_file(o, block_input_names[o.mode], o.blocks, false) &&
+                       write_file(o, object_input_names[o.mode], o.objects, true);
   display_set_mode(-1);
+  if (!written) return 1;
   if (!o.quiet) {
     std::printf("Sample graphics of mode %s in %s: %s with %ld block images, %s with %ld object slots\n",
                 mode.name, o.dir.c_str(), block_input_names[o.mode], o.blocks, object_input_names[o.mode],

@@ -12,18 +12,20 @@ int sample_adventure_main(int argc, char** argv);
 // `zansample graphics DIR [options]`: headerless graphics files of a mode.
 int sample_graphics_main(int argc, char** argv);
 
-// One file of a sample, written through the safe replace.  Any failure ends
-// the program with a message (after on_failure, if given, has run).
+// One file of a sample, written through the safe replace under the name
+// with ".new" added.  The first failure says so on the error stream; from
+// then on every call is false and writes nothing, and the file is left as
+// it was (the temporary file goes when the SampleFile does).
 class SampleFile {
  public:
-  SampleFile(const std::string& dir, const char* name, void (*on_failure)() = nullptr);
-  void write(std::span<const uint8_t> bytes);
-  void commit();
+  SampleFile(const std::string& dir, const char* name);
+  bool write(std::span<const uint8_t> bytes);
+  bool commit();
 
  private:
-  [[noreturn]] void fail();
+  bool fail();
   std::string path_;
-  void (*on_failure_)();
+  bool failed_ = false;
   ReplacementFile out_;
 };
 

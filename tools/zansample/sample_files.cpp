@@ -11,23 +11,25 @@
 #include "platform/host/command_line.h"
 #include "sample.h"
 
-SampleFile::SampleFile(const std::string& dir, const char* name, void (*on_failure)())
-    : path_(dir + "/" + name), on_failure_(on_failure) {
+SampleFile::SampleFile(const std::string& dir, const char* name) : path_(dir + "/" + name) {
   if (!out_.create(path_ + ".new", path_)) fail();
 }
 
-void SampleFile::write(std::span<const uint8_t> bytes) {
-  if (!out_.write(bytes)) fail();
+bool SampleFile::write(std::span<const uint8_t> bytes) {
+  if (failed_) return false;
+  return out_.write(bytes) || fail();
 }
 
-void SampleFile::commit() {
-  if (!out_.commit()) fail();
+bool SampleFile::commit() {
+  if (failed_) return false;
+  return out_.commit() || fail();
 }
 
-void SampleFile::fail() {
+bool SampleFile::fail() {
+  failed_ = true;
   std::fprintf(stderr, "zansample: can't write %s: %s\n", path_.c_str(), std::strerror(out_.error()));
-  if (on_failure_ != nullptr) on_failure_();
-  std::exit(1);
+  out_.discard();
+  return false;
 }
 
 bool parse_number(const char* text, long low, long high, long& value) {
