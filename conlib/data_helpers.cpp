@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "conlib/conlib.h"
+#include "platform/bytes/ascii.h"
 
 namespace {
 
@@ -10,11 +11,8 @@ namespace {
 // the adventure texts uses this value.
 constexpr uint8_t SCRAMBLE_CONSTANT = 0xD3;
 
-int8_t fold_case(uint8_t byte) {
-  int8_t c = static_cast<int8_t>(byte);
-  if (c >= 'a' && c <= 'z') c = static_cast<int8_t>(c - 32);
-  return c;
-}
+// The byte in upper case, as a signed byte.
+int8_t fold_case(uint8_t byte) { return static_cast<int8_t>(ascii::upper(static_cast<char>(byte))); }
 
 }  // namespace
 

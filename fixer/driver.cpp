@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "fixer/fixer.h"
+#include "platform/bytes/ascii.h"
 #include "platform/host/command_line.h"
 #include "platform/host/directory_lock.h"
 
@@ -60,8 +61,6 @@ void print_help() {
       "no such mode.\n");
 }
 
-// Upper case for a to z only; every other byte stays as it is.
-char fold_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 
 }  // namespace
@@ -85,13 +84,13 @@ void print_usage() {
 
 int16_t parse_mode_option(const char* option) {
   if (option[0] != '-') return -1;
-  const char second = fold_letter(option[1]);
+  const char second = ascii::upper(option[1]);
   bool known = false;
   for (const GraphicsMode& mode : graphics_modes) known = known || mode.letters[0] == second;
   // The third character is read only after a known second one, so a short
   // option is never read past its end.
   if (!known) return -1;
-  const char third = fold_letter(option[2]);
+  const char third = ascii::upper(option[2]);
   for (int16_t index = 0; index < GRAPHICS_MODE_COUNT; ++index) {
     if (graphics_modes[index].letters[0] == second && graphics_modes[index].letters[1] == third) {
       return index;

@@ -9,22 +9,15 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/host/descriptors.h"
+
 namespace {
 
 constexpr size_t WRITE_BUFFER_SIZE = 1 << 16;
 
+// Every write of a file's bytes is a point where it physically changes.
 bool write_all(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    file_change_point();
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return ::write_all(fd, data, size, file_change_point);
 }
 
 bool pwrite_all(int fd, uint64_t offset, const uint8_t* data, size_t size) {

@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/bytes/ascii.h"
+#include "platform/host/descriptors.h"
 #include "platform/terminal/terminal_keyboard.h"
 
 namespace {
@@ -40,16 +41,6 @@ RawMode raw_mode;
 constexpr std::array<int, 10> FATAL_SIGNALS{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE,
                                             SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 std::array<struct sigaction, FATAL_SIGNALS.size()> previous_actions{};
-
-void write_all(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t done = write(fd, bytes, length);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;  // the terminal is gone; nothing to tell anyone
-    bytes += done;
-    length -= static_cast<size_t>(done);
-  }
-}
 
 // The lowest row of the screen that shows anything (a character other than
 // the blank, or colours other than the terminal's own); -1 for none.
@@ -199,8 +190,7 @@ bool locale_is_utf8() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') continue;
-    std::string v(value);
-    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string v = ascii::lower(value);
     return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
   }
   return false;

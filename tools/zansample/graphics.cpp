@@ -8,7 +8,6 @@
 // part of each record is what the display's get-image gives for the image
 // drawn on the screen of that mode.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +17,12 @@
 
 #include "display/display.h"
 #include "fixer/graphics_format.h"
+#include "platform/bytes/ascii.h"
 #include "platform/bytes/bytes.h"
 #include "platform/host/command_line.h"
 #include "platform/host/files.h"
 #include "platform/machine/software_adapter.h"
+#include "random.h"
 #include "sample.h"
 
 // The display layer's words: the samples are drawn through the graphics
@@ -62,18 +63,8 @@ void print_help() {
                OBJECT_FILE_MAX_RECORDS, OBJECT_FILE_MAX_RECORDS);
 }
 
-// A small generator that gives the same numbers on every machine.
-class Dice {
- public:
-  explicit Dice(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-  uint32_t below(uint32_t n) {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>((state_ >> 33) % n);
-  }
-
- private:
-  uint64_t state_;
-};
+// The pictures' streams of random numbers, one for each file.
+enum Stream : unsigned long long { STREAM_BLOCKS = 1, STREAM_OBJECTS };
 
 // ---- Pictures -------------------------------------------------------------
 
@@ -101,7 +92,7 @@ uint32_t shade(uint32_t colour, int delta) {
 }
 
 // Stone bricks in courses, every other course shifted by half a brick.
-void paint_wall(Picture& p, Dice& dice) {
+void paint_wall(Picture& p, Random& dice) {
   const uint32_t bricks[] = {0xA0482C, 0x8C3C24, 0xB05A34, 0x5C5C68};
   const uint32_t brick = bricks[dice.below(4)];
   const int course = p.height >= 30 ? 5 : 3;
@@ -120,7 +111,7 @@ void paint_wall(Picture& p, Dice& dice) {
 }
 
 // Flagstones with dark joints and a few specks.
-void paint_floor(Picture& p, Dice& dice) {
+void paint_floor(Picture& p, Random& dice) {
   const uint32_t stones[] = {0xA89C84, 0x948C7C, 0xB4A070};
   const uint32_t stone = stones[dice.below(3)];
   const int across = p.width / 2;
@@ -134,7 +125,7 @@ void paint_floor(Picture& p, Dice& dice) {
 }
 
 // Deep water with rolling light crests.
-void paint_water(Picture& p, Dice& dice) {
+void paint_water(Picture& p, Random& dice) {
   const double phase = dice.below(100) / 100.0 * 6.283;
   const int spacing = p.height >= 30 ? 6 : 4;
   for (int y = 0; y < p.height; ++y) {
@@ -147,7 +138,7 @@ void paint_water(Picture& p, Dice& dice) {
 }
 
 // Grass with dark and light blades, now and then a flower.
-void paint_grass(Picture& p, Dice& dice) {
+void paint_grass(Picture& p, Random& dice) {
   for (uint32_t& pixel : p.rgb) {
     const uint32_t roll = dice.below(12);
     pixel = roll < 3 ? 0x1C6418 : roll < 5 ? 0x74CC5C : 0x3C9C34;
@@ -160,7 +151,7 @@ void paint_grass(Picture& p, Dice& dice) {
 }
 
 // A plank door in a dark frame, with iron bands and a brass knob.
-void paint_door(Picture& p, Dice& dice) {
+void paint_door(Picture& p, Random& dice) {
   const uint32_t wood = dice.below(2) == 0 ? 0xA86C30 : 0x8C5424;
   const int plank = std::max(2, p.width / 4);
   for (int y = 0; y < p.height; ++y) {
@@ -175,7 +166,7 @@ void paint_door(Picture& p, Dice& dice) {
 }
 
 // A sword standing point up.
-void paint_weapon(Picture& p, Dice& dice) {
+void paint_weapon(Picture& p, Random& dice) {
   const uint32_t guard = dice.below(2) == 0 ? 0xE8B830 : 0xB0B0B8;
   const int mid = p.width / 2;
   const int blade = std::max(1, p.width / 12);
@@ -190,7 +181,7 @@ void paint_weapon(Picture& p, Dice& dice) {
 }
 
 // A shield with a border and a cross.
-void paint_armour(Picture& p, Dice& dice) {
+void paint_armour(Picture& p, Random& dice) {
   const uint32_t fields[] = {0xC02020, 0x2040C0, 0x208030};
   const uint32_t field = fields[dice.below(3)];
   for (int y = 0; y < p.height; ++y) {
@@ -207,7 +198,7 @@ void paint_armour(Picture& p, Dice& dice) {
 }
 
 // A round flask with a cork, half full.
-void paint_potion(Picture& p, Dice& dice) {
+void paint_potion(Picture& p, Random& dice) {
   const uint32_t liquids[] = {0xE02040, 0x30D040, 0x4060F0, 0xB040E0};
   const uint32_t liquid = liquids[dice.below(4)];
   for (int y = 0; y < p.height; ++y) {
@@ -228,7 +219,7 @@ void paint_potion(Picture& p, Dice& dice) {
 }
 
 // A wooden sign on a post, with two lines of writing.
-void paint_sign(Picture& p, Dice& dice) {
+void paint_sign(Picture& p, Random& dice) {
   const int top = p.height / 10;
   const int bottom = p.height * 55 / 100;
   for (int y = 0; y < p.height; ++y) {
@@ -248,7 +239,7 @@ void paint_sign(Picture& p, Dice& dice) {
 }
 
 // An apple or a loaf of bread.
-void paint_food(Picture& p, Dice& dice) {
+void paint_food(Picture& p, Random& dice) {
   const bool apple = dice.below(2) == 0;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
@@ -270,7 +261,7 @@ void paint_food(Picture& p, Dice& dice) {
 
 struct Kind {
   const char* name;
-  void (*paint)(Picture&, Dice&);
+  void (*paint)(Picture&, Random&);
 };
 
 constexpr Kind block_kinds[] = {
@@ -346,7 +337,7 @@ bool write_file(const Options& o, const char* name, long count, bool objects) {
   const TileGeometry& g = mode.geometry;
   std::vector<uint8_t> record(static_cast<size_t>(g.record_size));
   SampleFile out(o.dir, name);
-  Dice dice(static_cast<uint64_t>(o.seed) * 2 + (objects ? 1 : 0));
+  Random dice(static_cast<unsigned long long>(o.seed), objects ? STREAM_OBJECTS : STREAM_BLOCKS);
   long drawn = 0;
   for (long index = 0; index < count; ++index) {
     std::fill(record.begin(), record.end(), 0);
@@ -391,9 +382,7 @@ int parse(int argc, char** argv, Options& o) {
   const int parsed = parse_sample_options(argc, argv, {command, print_help, numbers, texts, flags}, o.dir);
   if (parsed != 0) return parsed;
   if (mode.empty()) return usage_error(command, "no mode given (--mode VHI, VLO, ELO, MGA, CLO or CHI)");
-  std::string name = mode;
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  o.mode = graphics_mode_index(name.c_str());
+  o.mode = graphics_mode_index(ascii::upper(mode).c_str());
   if (o.mode < 0) return usage_error(command, "unknown mode '%s' (VHI, VLO, ELO, MGA, CLO, CHI)", mode.c_str());
   return 0;
 }

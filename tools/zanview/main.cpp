@@ -11,6 +11,7 @@
 
 #include "display/display.h"
 #include "platform/host/command_line.h"
+#include "platform/bytes/ascii.h"
 #include "platform/host/files.h"
 #include "platform/host/names.h"
 #include "platform/host/program_path.h"
@@ -44,18 +45,11 @@ void print_usage() {
       "bad arguments.\n");
 }
 
-std::string lower_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // The sheet of one of several files: SHEET.png -> SHEET-NAME.png, made
 // unique among the sheets of this run.
 std::string sheet_name(const std::string& sheet, const std::string& file_name, std::set<std::string>& used) {
   std::string stem = sheet;
-  if (stem.size() > 4 && lower_case(stem.substr(stem.size() - 4)) == ".png") stem.resize(stem.size() - 4);
+  if (stem.size() > 4 && ascii::lower(stem.substr(stem.size() - 4)) == ".png") stem.resize(stem.size() - 4);
   std::string name = stem + "-" + file_name + ".png";
   for (int n = 2; used.count(name) != 0; ++n) name = formatted("%s-%s-%d.png", stem.c_str(), file_name.c_str(), n);
   used.insert(name);

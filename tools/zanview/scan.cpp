@@ -4,19 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bytes/ascii.h"
 #include "platform/bytes/bytes.h"
 #include "platform/host/files.h"
 #include "view.h"
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper_case(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = upper(c);
-  return out;
-}
 
 std::string base_name(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -106,11 +100,11 @@ int mode_of_file_name(const std::string& name) {
   const std::string base = base_name(name);
   const size_t dot = base.rfind('.');
   if (dot == std::string::npos) return -1;
-  return graphics_mode_index(upper_case(base.substr(dot + 1)).c_str());
+  return graphics_mode_index(ascii::upper(base.substr(dot + 1)).c_str());
 }
 
 FileKind kind_of_file_name(const std::string& name) {
-  const std::string base = upper_case(base_name(name));
+  const std::string base = ascii::upper(base_name(name));
   for (const char* prefix : {"VQOBJECT.", "XXOBJECT."}) {
     if (base.starts_with(prefix)) return FileKind::object;
   }
@@ -191,7 +185,7 @@ bool scan_graphics_file(const std::string& path, bool keep_records, GraphicsFile
 
   if (view.size == 0) view.problems.push_back("the file is empty");
   // VQ... files are the headerless originals, XX... the headered copies.
-  const std::string base = upper_case(view.name);
+  const std::string base = ascii::upper(view.name);
   if (view.kind != FileKind::unknown && view.size > 0) {
     if (view.form == FileForm::headered && base.starts_with("VQ")) {
       view.problems.push_back("named as a headerless file, but it has a header");
