@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <chrono>
+#include <thread>
 
 #include "display/display.h"
 #include "fixer/fixer.h"
@@ -17,6 +19,8 @@
 #include "platform/host/visible_text.h"
 
 namespace {
+
+int image_pace_ms = 0;
 
 // Ends the program from inside a conversion: the display first goes back to
 // its starting mode, so that the message is seen in text mode.
@@ -98,6 +102,8 @@ ProgramEnd check_graphics_input(const char* input_name) {
   return 1;
 }
 
+void set_image_pace(int milliseconds) { image_pace_ms = milliseconds > 0 ? milliseconds : 0; }
+
 ProgramEnd convert_graphics_file(const char* input_name, const char* output_name,
                                  int16_t is_object_file) {
   const TileGeometry geometry = tile_geometry;
@@ -160,6 +166,7 @@ ProgramEnd convert_graphics_file(const char* input_name, const char* output_name
     if (bytes::get_s8(record, ImageRecord::mark) == MARK_END) break;
     if (is_object_file != 0 && records == OBJECT_FILE_MAX_RECORDS) break;
     draw_image(record, geometry);
+    if (image_pace_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(image_pace_ms));
     if (is_object_file != 0) label_slot(record, records);
     ++records;
     if (mark_is_defined(bytes::get_s8(record, ImageRecord::mark))) ++defined;

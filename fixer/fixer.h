@@ -63,6 +63,10 @@ ProgramEnd check_graphics_input(const char* input_name);
 ProgramEnd convert_graphics_file(const char* input_name, const char* output_name,
                                  int16_t is_object_file);
 
+// How long to wait after drawing each image, so that a person can watch them
+// go by; 0 (the default) does not wait.
+void set_image_pace(int milliseconds);
+
 // Back to the display's starting mode (the screenshot taken first, if one
 // was asked for).
 void restore_display();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, where the machine lacks it.
 set -euo pipefail
-# man-db and groff-base render the manual pages for their tests.
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libncurses-dev man-db groff-base)
+# man-db and groff-base render the manual pages for their tests; SDL2 makes
+# the window that shows the screen, tested on Xvfb through Xlib.
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libncurses-dev man-db groff-base libsdl2-dev libx11-dev xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/bytes/bytes.h"
+#include "platform/machine/screen_watch.h"
 #include "platform/machine/video_bios.h"
 
 namespace {
@@ -56,6 +57,7 @@ void SoftwareAdapter::enter(const VideoMode& m) {
 int16_t SoftwareAdapter::set_video_mode(int16_t mode) {
   const VideoMode* m = mode == -1 ? start_mode_ : adapter_mode(mode);
   if (m == nullptr) return 0;
+  ScreenChange change;
   enter(*m);
   BiosRegs regs;
   regs.set_ah(VIDEO_SET_MODE);
@@ -82,6 +84,7 @@ void SoftwareAdapter::get_video_config(VideoInfo& info) {
 void SoftwareAdapter::set_colour(int16_t colour) { colour_ = static_cast<uint8_t>(colour & colour_mask_); }
 
 void SoftwareAdapter::set_pixel(int16_t x, int16_t y) {
+  ScreenChange change;
   if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) && static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
     pixels_[static_cast<size_t>(y * width_ + x)] = colour_;
   }
@@ -108,6 +111,7 @@ void SoftwareAdapter::fill(int x1, int y1, int x2, int y2) {
 }
 
 void SoftwareAdapter::rectangle(int16_t control, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  ScreenChange change;
   int left = std::min(x1, x2);
   int right = std::max(x1, x2);
   int top = std::min(y1, y2);
@@ -123,6 +127,7 @@ void SoftwareAdapter::rectangle(int16_t control, int16_t x1, int16_t y1, int16_t
 }
 
 void SoftwareAdapter::clear_screen(int16_t /*area*/) {
+  ScreenChange change;
   if (mode_->graphics) {
     std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
     return;
@@ -178,6 +183,7 @@ void SoftwareAdapter::put_image(int16_t x, int16_t y, std::span<const uint8_t> b
   int width = bytes::get_u16le(buffer, StoredImage::width);
   int height = bytes::get_u16le(buffer, StoredImage::height);
   if (static_cast<int64_t>(buffer.size()) < StoredImage::size(m, width, height)) return;
+  ScreenChange change;
   int64_t row_bytes = StoredImage::plane_row_bytes(m, width);
   int bpp = m.bits_per_pixel;
   uint8_t value_mask = static_cast<uint8_t>((1u << bpp) - 1);
@@ -205,6 +211,7 @@ std::span<const uint8_t> SoftwareAdapter::framebuffer() const {
 }
 
 void SoftwareAdapter::reset() {
+  ScreenChange change;
   enter(*start_mode_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/machine/screen_watch.h"
 #include "platform/machine/video_memory.h"
 #include "platform/machine/video_modes.h"
 
@@ -19,6 +20,7 @@ uint8_t columns_of(uint8_t mode) {
 }  // namespace
 
 void StandInBios::int10h(BiosRegs& regs) {
+  ScreenChange change(regs.ah() == VIDEO_SET_MODE);
   switch (regs.ah()) {
     case VIDEO_SET_MODE: {
       // A mode set clears the screen: the text screen and the graphics
@@ -70,6 +72,7 @@ void StandInBios::scroll(int top, int left, int bottom, int right, int lines, ui
 }
 
 void StandInBios::write_char(uint8_t c) {
+  ScreenChange change;
   switch (c) {
     case '\r':
       cursors_[0].column = 0;

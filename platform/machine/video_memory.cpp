@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/machine/screen_watch.h"
+
 namespace {
 
 constexpr uint32_t WINDOW_START = static_cast<uint32_t>(VIDEO_SEGMENT) << 4;
@@ -30,7 +32,9 @@ uint8_t video_read(uint16_t segment, uint16_t offset) {
 
 void video_write(uint16_t segment, uint16_t offset, uint8_t value) {
   size_t i = window_index(segment, offset);
-  if (i < VIDEO_MEMORY_SIZE) memory()[i] = value;
+  if (i >= VIDEO_MEMORY_SIZE) return;
+  ScreenChange change;
+  memory()[i] = value;
 }
 
 namespace {
@@ -47,6 +51,7 @@ size_t block_index(uint16_t segment, uint16_t offset, uint16_t count) {
 }  // namespace
 
 void video_fill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
+  ScreenChange change;
   size_t i = block_index(segment, offset, count);
   if (i < VIDEO_MEMORY_SIZE) {
     std::fill_n(memory().begin() + static_cast<ptrdiff_t>(i), count, value);
@@ -56,6 +61,7 @@ void video_fill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value
 }
 
 void video_copy(uint16_t segment, uint16_t to, uint16_t from, uint16_t count) {
+  ScreenChange change;
   size_t t = block_index(segment, to, count);
   size_t f = block_index(segment, from, count);
   if (t < VIDEO_MEMORY_SIZE && f < VIDEO_MEMORY_SIZE && (t + count <= f || f + count <= t)) {

@@ -38,5 +38,6 @@ void video_fill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value
 // would copy them one by one.
 void video_copy(uint16_t segment, uint16_t to, uint16_t from, uint16_t count);
 
-// The whole window, for screenshots, block moves and tests.
+// The whole window, for screenshots, block moves and tests.  A block move
+// makes its change inside a ScreenChange (platform/machine/screen_watch.h).
 std::span<uint8_t, VIDEO_MEMORY_SIZE> video_memory();

@@ -6,8 +6,11 @@
 // cells.  Any other mode shows a black 320 x 200 screen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
@@ -20,6 +23,24 @@ struct MachineScreens {
   const SoftwareAdapter& adapter;
   std::span<const uint8_t, VIDEO_MEMORY_SIZE> video_memory;
 };
+
+// A copy of the visible screen's own bytes, taken in one go (cheaply: no
+// picture is drawn), to be drawn as a picture later, on any thread.
+struct ScreenFrame {
+  enum class Kind { ADAPTER, TANDY, TEXT, BLANK };
+  Kind kind = Kind::BLANK;
+  int width = 0;  // ADAPTER: its mode's size
+  int height = 0;
+  const Palette* palette = nullptr;  // ADAPTER: its mode's colours
+  // ADAPTER: one byte per pixel, row by row; TANDY: the 32 KiB of video
+  // memory; TEXT: character and attribute of each cell, row by row.
+  std::vector<uint8_t> bytes;
+};
+
+// Copies the visible screen into frame (its buffer reused).
+void capture_screen(const MachineScreens& screens, ScreenFrame& frame);
+// The picture of a frame.
+RgbImage render_screen(const ScreenFrame& frame);
 
 RgbImage screenshot(const MachineScreens& screens);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "platform/machine/screen_watch.h"
 #include "platform/machine/video_memory.h"
 
 namespace {
@@ -402,6 +403,51 @@ TEST_F(TandyTest, ScrollByANegativeCountDoesNothing) {
   std::vector<uint8_t> before = memory_copy();
   tandy_scroll_up(3, 2, 12, 9, -2);
   EXPECT_EQ(memory_copy(), before);
+}
+
+// A window watching the screen copies it between two changes: no driver
+// operation may change video memory outside one.
+class SettledMemory : public ScreenWatcher {
+ public:
+  SettledMemory() : settled_(memory_copy()) {}
+  void change_begins() override {
+    if (depth_++ == 0 && memory_copy() != settled_) ++unseen_changes;
+  }
+  void change_ends(bool) override {
+    if (--depth_ == 0) settled_ = memory_copy();
+  }
+  bool settled() const { return depth_ == 0 && memory_copy() == settled_; }
+  int unseen_changes = 0;
+
+ private:
+  int depth_ = 0;
+  std::vector<uint8_t> settled_;
+};
+
+TEST_F(TandyTest, EveryWriteToVideoMemoryIsMadeInsideAChange) {
+  paint_pattern(16, 12);
+  const std::vector<uint8_t> image = {2, 3, 1, 2, 3, 4, 5, 6};
+  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+      {"set pixel", [] { set(3, 3, 14); }},
+      {"put pair", [] { tandy_put_pair(4, 4, 0x5A); }},
+      {"fill bytes", [] { tandy_fill_bytes(0, 9, 5, 0x33); }},
+      {"filled rectangle", [] { tandy_rectangle(RECT_FILL, 1, 1, 9, 6); }},
+      {"frame", [] { tandy_rectangle(RECT_BORDER, 2, 2, 8, 7); }},
+      {"put image", [&] { tandy_put_image(5, 5, image, PUT_XOR); }},
+      {"put image copy", [&] { tandy_put_image_copy(3, 1, image); }},
+      {"copy row bytes", [] { tandy_copy_row_bytes(0, 0, 6, 5); }},
+      {"scroll up", [] { tandy_scroll_up(1, 0, 12, 9, 2); }},
+  };
+  for (const auto& [what, operation] : operations) {
+    SettledMemory watcher;
+    install_screen_watcher(&watcher);
+    const std::vector<uint8_t> before = memory_copy();
+    operation();
+    install_screen_watcher(nullptr);
+    EXPECT_TRUE(memory_copy() != before) << what << " changed nothing: the case shows nothing";
+    EXPECT_EQ(watcher.unseen_changes, 0) << what;
+    EXPECT_TRUE(watcher.settled()) << what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // runs a line input field and pauses, all through the kit's own routines on
 // the stand-in text screen that the terminal shows.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,8 +11,11 @@
 #include "platform/host/clock.h"
 #include "platform/host/command_line.h"
 #include "platform/machine/console_io.h"
+#include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/machine/video_bios.h"
+#include "platform/machine/video_memory.h"
+#include "platform/screen/screen.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -161,6 +165,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zancon: standard input and output must be a terminal; nothing to show\n");
     return 1;
   }
+  // The text screen in a window too, when asked for.
+  open_screen_window("zancon", std::getenv("ZAN_SCREEN"),
+                     MachineScreens{standin_bios(), software_adapter(), video_memory()});
 
   clear_window(0, 0, 0, LAST_COLUMN, TITLE_ATTRIBUTE);
   print_at(1, 0, "zancon: the kit's console routines at work");
