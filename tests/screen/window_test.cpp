@@ -205,7 +205,7 @@ std::string compare_with_window(const RgbImage& window, const RgbImage& screen) 
   return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ; " + first;
 }
 
-class WindowTest : public ::testing::Test {
+class ZanWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string reason;
@@ -244,7 +244,7 @@ class WindowTest : public ::testing::Test {
   VirtualDisplay x;
 };
 
-TEST_F(WindowTest, ShowsEveryModeAsItsScreenshotAndClosesAtTheEnd) {
+TEST_F(ZanWindow, ShowsEveryModeAsItsScreenshotAndClosesAtTheEnd) {
   e2e::TempDir dir;
   std::vector<std::string> env = on_display();
   env.push_back("ZAN_SCREEN=window");
@@ -316,7 +316,7 @@ Outcome headless_zanhdr(const std::vector<std::string>& env = {}) {
   return finish(child, dir);
 }
 
-TEST_F(WindowTest, ZanhdrShowsItsLastImageAndLeavesEverythingAsWithoutAWindow) {
+TEST_F(ZanWindow, ZanhdrShowsItsLastImageAndLeavesEverythingAsWithoutAWindow) {
   const Outcome alone = headless_zanhdr();
   ASSERT_EQ(alone.status, 0);
   RgbImage last_image;
@@ -339,7 +339,7 @@ TEST_F(WindowTest, ZanhdrShowsItsLastImageAndLeavesEverythingAsWithoutAWindow) {
   EXPECT_EQ(x.find_window("zanhdr"), 0u) << "the window outlived the program";
 }
 
-TEST_F(WindowTest, ClosingTheWindowOrEscapeEndsTheRunAsCtrlCDoes) {
+TEST_F(ZanWindow, ClosingTheWindowOrEscapeEndsTheRunAsCtrlCDoes) {
   // Ctrl+C while zanhdr waits after its image: the terminal's break key
   // sends SIGINT.
   Outcome broken;
@@ -380,7 +380,7 @@ TEST_F(WindowTest, ClosingTheWindowOrEscapeEndsTheRunAsCtrlCDoes) {
   }
 }
 
-TEST_F(WindowTest, NoWindowUnlessOneIsAsked) {
+TEST_F(ZanWindow, NoWindowUnlessOneIsAsked) {
   const Outcome alone = headless_zanhdr();
   for (const char* setting : {"", "ZAN_SCREEN=none", "ZAN_SCREEN="}) {
     SCOPED_TRACE(setting);
@@ -406,7 +406,7 @@ TEST_F(WindowTest, NoWindowUnlessOneIsAsked) {
 }
 
 // Where no window can open the run goes on without one, after one line.
-TEST(WindowRequest, WithoutADisplayOneLineSaysSoAndTheRunGoesOn) {
+TEST(ZanWindowRequest, WithoutADisplayOneLineSaysSoAndTheRunGoesOn) {
   const Outcome alone = headless_zanhdr();
   struct Case {
     std::vector<std::string> env;
