@@ -8,13 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 
-std::string fold_case(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
+#include "platform/bytes/ascii.h"
+
+std::string fold_case(std::string_view name) { return ascii::lower(name); }
 
 bool DirectoryNames::read(const std::string& directory) {
   directory_ = directory;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conlib/conlib.h"
+#include "platform/bytes/ascii.h"
 #include "platform/host/files.h"
 #include "random.h"
 #include "sample.h"
@@ -108,7 +109,7 @@ void make_text_line(Random& random, std::span<uint8_t> line, bool blank) {
       text += word;
       if (random.below(6) == 0) break;
     }
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    text[0] = ascii::upper(text[0]);
     text += '.';
   }
   pad_string(text, static_cast<uint16_t>(TextLine::text_size));
