@@ -56,9 +56,10 @@ void print_help() {
       "left it.\n"
       "\n"
       "Exit status: 0 when both files are converted, and after the kit's own\n"
-      "messages (usage, a file not found or already headered); 1 when an output\n"
-      "cannot be written, a block file holds too many images, or the display has\n"
-      "no such mode.\n");
+      "messages (usage, a file not found or already headered); 1 when an input\n"
+      "cannot be read as a file, an output cannot be written, a block file holds\n"
+      "too many images, the display has no such mode, or another run is at work\n"
+      "in the directory.\n");
 }
 
 
