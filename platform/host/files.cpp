@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/host/descriptors.h"
+#include "platform/host/interrupts.h"
 
 namespace {
 
@@ -200,7 +201,13 @@ bool ReplacementFile::create(const std::string& temp_name, const std::string& ta
   if (::unlink(temp_name.c_str()) != 0 && errno != ENOENT) {
     // open() below reports the failure.
   }
-  fd_ = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  {
+    // Created and marked as this program's own in one step: an interrupt
+    // removes it, and nothing else.
+    InterruptsHeld held;
+    fd_ = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) mark_ = mark_temporary(temp_name);
+  }
   if (fd_ < 0) {
     fail(errno);
     temp_name_.clear();
@@ -252,7 +259,13 @@ bool ReplacementFile::commit() {
   }
   if (ok_) {
     file_change_point();
-    if (::rename(temp_name_.c_str(), target_name_.c_str()) != 0) fail(errno);
+    InterruptsHeld held;
+    if (::rename(temp_name_.c_str(), target_name_.c_str()) != 0) {
+      fail(errno);
+    } else {
+      unmark_temporary(mark_);
+      mark_ = -1;
+    }
   }
   if (!ok_) {
     discard();
@@ -270,7 +283,10 @@ void ReplacementFile::discard() {
     fd_ = -1;
   }
   if (!temp_name_.empty()) {
+    InterruptsHeld held;
     ::unlink(temp_name_.c_str());
+    unmark_temporary(mark_);
+    mark_ = -1;
     temp_name_.clear();
   }
   buffer_.clear();

@@ -6,7 +6,8 @@
 // of that name is removed first, and a symbolic link of that name is never
 // written through), every write is checked, the file is flushed, synced and
 // closed with a check, and only then renamed over the old one.  On any
-// failure the temporary file is removed and the old file stays untouched.
+// failure the temporary file is removed and the old file stays untouched;
+// so it is when the program is interrupted (SIGINT, SIGTERM, SIGHUP).
 #pragma once
 
 #include <cstdint>
@@ -92,6 +93,7 @@ class ReplacementFile {
   bool fail(int error);
 
   int fd_ = -1;
+  int mark_ = -1;  // the temporary file's mark for removal on an interrupt
   bool ok_ = true;
   int error_ = 0;
   std::string temp_name_;

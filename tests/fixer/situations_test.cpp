@@ -208,4 +208,23 @@ TEST(ZanhdrSituations, TwoNamesThatDifferOnlyInCaseAreRefused) {
   }
 }
 
+// Interrupted while it writes an output: zanhdr removes its own temporary
+// file, and only that, then ends as the signal ends a program.
+TEST(ZanhdrSituations, AnInterruptRemovesOnlyItsOwnTemporaryFile) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    write_all(dir, graphics());
+    dir.write("XXBLOCKS.VLO", {1, 2, 3});  // an older output, left whole
+    const Snapshot before = e2e::snapshot(dir.path());
+    // Point 2 is the first write into $$BLOCKS.VLO.
+    e2e::Process run(ZANHDR, dir.path(), {"-VLO"}, {.env = {"ZAN_TEST_STOP_AT=2"}});
+    ASSERT_TRUE(run.wait_until_stopped());
+    ASSERT_TRUE(e2e::snapshot(dir.path()).count("$$BLOCKS.VLO"));
+    run.send(signal_number);
+    EXPECT_EQ(run.finish().signal, signal_number);
+    EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
+  }
+}
+
 }  // namespace

@@ -277,4 +277,36 @@ TEST(ZanupdSituations, NamesInAnyCaseGiveWhatTheUpperCaseTwinGives) {
   }
 }
 
+// Interrupted while it writes a new version: the program removes the
+// temporary file it created, and only that, then ends as the signal ends a
+// program.  Every file stays as it was; a later run completes the job.
+TEST(ZanupdSituations, AnInterruptRemovesOnlyItsOwnTemporaryFile) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    e2e::TempDir dir;
+    const Snapshot before = fixture::classic(115);
+    fixture::write_all(dir.path(), before);
+    // Point 2 is the first write into the new WORLDO.000.
+    e2e::Process run(ZANUPD, dir.path(), {"!"}, {.env = {"ZAN_TEST_STOP_AT=2"}});
+    ASSERT_TRUE(run.wait_until_stopped());
+    ASSERT_TRUE(e2e::snapshot(dir.path()).count("TEMP$$$$.$$$"));
+    run.send(signal_number);
+    const auto ended = run.finish();
+    EXPECT_EQ(ended.signal, signal_number);
+    EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
+    EXPECT_EQ(e2e::run(ZANUPD, dir.path(), {"!"}).out, fixture::classic_output(115));
+    EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(115), e2e::snapshot(dir.path())), "");
+  }
+  // Before it has created one, a leftover of an earlier run is not its own.
+  e2e::TempDir dir;
+  Snapshot before = fixture::classic(115);
+  before["TEMP$$$$.$$$"] = Bytes(100, 0xEE);
+  fixture::write_all(dir.path(), before);
+  e2e::Process run(ZANUPD, dir.path(), {"!"}, {.env = {"ZAN_TEST_STOP_AT=1"}});
+  ASSERT_TRUE(run.wait_until_stopped());
+  run.send(SIGTERM);
+  EXPECT_EQ(run.finish().signal, SIGTERM);
+  EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
+}
+
 }  // namespace
