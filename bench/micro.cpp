@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "display/display.h"
+#include "platform/machine/software_adapter.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/machine/video_bios.h"
 #include "platform/machine/video_memory.h"
 #include "upgrader/records.h"
 #include "upgrader/upgrader.h"
@@ -207,4 +210,13 @@ BENCHMARK(BM_LibraryImageByPixels)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The machine the drawing runs on, as zanhdr's main() installs it.
+  install_video_bios(&standin_bios());
+  install_graphics_library(&software_adapter());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
