@@ -11,6 +11,7 @@
 #include "platform/bytes/ascii.h"
 #include "platform/host/command_line.h"
 #include "platform/host/directory_lock.h"
+#include "platform/host/visible_text.h"
 
 TileGeometry tile_geometry{};
 std::span<uint8_t> record_buffer;
@@ -72,7 +73,8 @@ void restore_display() {
     // a failure goes to the error stream.
     std::string reason;
     if (!screenshot_writer(screenshot_file, &reason)) {
-      std::fprintf(stderr, "zanhdr: can't write the screenshot %s: %s\n", screenshot_file, reason.c_str());
+      std::fprintf(stderr, "zanhdr: can't write the screenshot %s: %s\n", visible(screenshot_file).c_str(),
+                   visible(reason).c_str());
     }
     screenshot_file = nullptr;
   }

@@ -6,6 +6,7 @@
 
 #include "fixer/fixer.h"
 #include "platform/host/files.h"
+#include "platform/host/visible_text.h"
 #include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/machine/video_bios.h"
@@ -36,7 +37,7 @@ int image_pace(const char* setting) {
   const long ms = std::strtol(setting, &end, 10);
   if (*end != 0 || ms < 0 || ms > LONGEST_PACE_MS || setting[0] < '0' || setting[0] > '9') {
     std::fprintf(stderr, "zanhdr: ZANHDR_PACE=%s is not a number of milliseconds from 0 to %ld; no pause\n",
-                 setting, LONGEST_PACE_MS);
+                 visible(setting).c_str(), LONGEST_PACE_MS);
     return 0;
   }
   return static_cast<int>(ms);

@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/host/visible_text.h"
 
 #ifndef ZAN_PROJECT_VERSION
 #error "the build names the project's version in ZAN_PROJECT_VERSION"
@@ -13,17 +16,22 @@ const char* const PROJECT_VERSION = ZAN_PROJECT_VERSION;
 void print_version(const char* program) { std::printf("%s (ZANTHAR tools) %s\n", program, PROJECT_VERSION); }
 
 int usage_error(const char* command, const char* format, ...) {
-  std::fprintf(stderr, "%s: ", command);
+  // The arguments come from outside: shown with their control bytes escaped.
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  std::fprintf(stderr, "\nTry '%s --help'.\n", command);
+  std::string what(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(what.data(), what.size() + 1, format, again);
+  va_end(again);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", command, visible(what).c_str(), command);
   return EXIT_USAGE;
 }
 
 void report_reason(const char* program, const char* file, int error) {
   if (error == 0) return;
   std::fflush(stdout);  // after the kit's own line, where both streams go to one place
-  std::fprintf(stderr, "%s: %s: %s\n", program, file, std::strerror(error));
+  std::fprintf(stderr, "%s: %s: %s\n", program, visible(file).c_str(), std::strerror(error));
 }

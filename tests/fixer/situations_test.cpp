@@ -227,4 +227,18 @@ TEST(ZanhdrSituations, AnInterruptRemovesOnlyItsOwnTemporaryFile) {
   }
 }
 
+// Outside text (here the screenshot's name) is shown with its control
+// bytes escaped.
+TEST(ZanhdrSituations, AnEscapedName) {
+  TempDir dir;
+  write_all(dir, graphics());
+  RunOptions options;
+  options.capture_stderr = true;
+  options.env = {"ZANHDR_SCREENSHOT=no/such\033[2J/s.png"};
+  const RunResult run = run_zanhdr(dir.path(), {"-VLO"}, options);
+  EXPECT_EQ(run.out, SIZE_LINE);
+  EXPECT_EQ(run.err.rfind("zanhdr: can't write the screenshot no/such\\x1B[2J/s.png: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.status, 0);
+}
+
 }  // namespace

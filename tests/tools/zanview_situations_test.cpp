@@ -56,5 +56,22 @@ TEST(ZanviewSituations, ALinkIsReadThroughToItsFile) {
   EXPECT_EQ(linked.err, "");
 }
 
+// File names from the command line are outside text: their control bytes
+// are shown escaped, on standard output and on standard error.
+TEST(ZanviewSituations, EscapedNames) {
+  TempDir dir;
+  const std::string clears = "VQ\033[2J.VLO";
+  dir.write(clears, GraphicsFileBuilder(VLO).records(1, 0).bytes());
+  const RunResult run = run_careful(dir.path(), {clears, "VQ\033]0;owned\007.VLO", "-o", "s\033[5m.png"});
+  EXPECT_EQ(run.out.rfind("VQ\\x1B[2J.VLO\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("  sheet:       s\\x1B[5m-VQ\\x1B[2J.VLO.png ("), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "zanview: VQ\\x1B]0;owned\\x07.VLO: cannot open: No such file or directory\n");
+  EXPECT_EQ(run.out.find('\033'), std::string::npos);
+  EXPECT_EQ(run.status, 1);
+  const RunResult option = run_careful(dir.path(), {"--\033[2J", clears});
+  EXPECT_EQ(option.err, "zanview: unknown option '--\\x1B[2J'\nTry 'zanview --help'.\n");
+  EXPECT_EQ(option.status, 2);
+}
+
 }  // namespace
 }  // namespace zanview_test

@@ -309,4 +309,20 @@ TEST(ZanupdSituations, AnInterruptRemovesOnlyItsOwnTemporaryFile) {
   EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
 }
 
+// A directory name is outside text: its control bytes are shown escaped,
+// never sent to the terminal.
+TEST(ZanupdSituations, AnEscapedDirectoryName) {
+  e2e::TempDir base;
+  const std::string dir = base.file("adv\033[2J\033]0;x\007");
+  ASSERT_TRUE(std::filesystem::create_directory(dir));
+  fixture::write_all(dir, fixture::classic(115));
+  auto holder = stopped_upgrade(dir);
+  const auto run = e2e::run(ZANUPD, dir, {"!"});
+  EXPECT_EQ(run.out, fixture::banner() + "The adventure in " + std::filesystem::canonical(base.path()).string() +
+                         "/adv\\x1B[2J\\x1B]0;x\\x07 is in use by another ZANUPD or ZANHDR; try again when it "
+                         "has finished.\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(holder->finish().status, 0);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "conlib/conlib.h"
 #include "platform/bytes/ascii.h"
 #include "platform/host/files.h"
+#include "platform/host/visible_text.h"
 #include "random.h"
 #include "sample.h"
 #include "upgrader/records.h"
@@ -271,7 +272,7 @@ int sample_adventure_main(int argc, char** argv) {
   if (!o.quiet) {
     std::printf("Sample adventure of version %ld.%02ld in %s: %ld worlds of %ld objects, "
                 "%ld statistics records, %ld text records\n",
-                o.version / 100, o.version % 100, o.dir.c_str(), o.worlds, o.objects, o.players,
+                o.version / 100, o.version % 100, visible(o.dir).c_str(), o.worlds, o.objects, o.players,
                 o.texts);
   }
   return 0;

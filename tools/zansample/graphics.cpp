@@ -21,6 +21,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/host/command_line.h"
 #include "platform/host/files.h"
+#include "platform/host/visible_text.h"
 #include "platform/machine/software_adapter.h"
 #include "random.h"
 #include "sample.h"
@@ -405,7 +406,7 @@ int sample_graphics_main(int argc, char** argv) {
   if (!written) return 1;
   if (!o.quiet) {
     std::printf("Sample graphics of mode %s in %s: %s with %ld block images, %s with %ld object slots\n",
-                mode.name, o.dir.c_str(), block_input_names[o.mode], o.blocks, object_input_names[o.mode],
+                mode.name, visible(o.dir).c_str(), block_input_names[o.mode], o.blocks, object_input_names[o.mode],
                 o.objects);
   }
   return 0;

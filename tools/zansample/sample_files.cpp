@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/command_line.h"
+#include "platform/host/visible_text.h"
 #include "sample.h"
 
 SampleFile::SampleFile(const std::string& dir, const char* name) : path_(dir + "/" + name) {
@@ -27,7 +28,7 @@ bool SampleFile::commit() {
 
 bool SampleFile::fail() {
   failed_ = true;
-  std::fprintf(stderr, "zansample: can't write %s: %s\n", path_.c_str(), std::strerror(out_.error()));
+  std::fprintf(stderr, "zansample: can't write %s: %s\n", visible(path_).c_str(), std::strerror(out_.error()));
   out_.discard();
   return false;
 }
@@ -45,7 +46,7 @@ bool make_sample_directory(const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!error) return true;
-  std::fprintf(stderr, "zansample: can't create %s: %s\n", dir.c_str(), error.message().c_str());
+  std::fprintf(stderr, "zansample: can't create %s: %s\n", visible(dir).c_str(), error.message().c_str());
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/host/files.h"
 #include "platform/host/names.h"
 #include "platform/host/program_path.h"
+#include "platform/host/visible_text.h"
 #include "view.h"
 
 // The display layer's words: the sheets are drawn through the graphics
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
     GraphicsFileView view;
     std::string error;
     if (!scan_graphics_file(path, sheet != nullptr, view, error)) {
-      std::fprintf(stderr, "zanview: %s: %s\n", path.c_str(), error.c_str());
+      std::fprintf(stderr, "zanview: %s: %s\n", visible(path).c_str(), visible(error).c_str());
       status = EXIT_DAMAGED;
       continue;
     }
@@ -158,22 +159,24 @@ int main(int argc, char** argv) {
     first = false;
     print_summary(view);
     for (const std::string& problem : view.problems) {
-      std::fprintf(stderr, "zanview: %s: %s\n", path.c_str(), problem.c_str());
+      std::fprintf(stderr, "zanview: %s: %s\n", visible(path).c_str(), visible(problem).c_str());
     }
     if (!view.problems.empty()) status = EXIT_DAMAGED;
     if (sheet != nullptr) {
       const std::string out = files.size() == 1 ? std::string(sheet) : sheet_name(sheet, view.name, used_names);
       if (names_an_input(out, files)) {
-        std::fprintf(stderr, "zanview: %s: is one of the graphics files, no sheet written over it\n", out.c_str());
+        std::fprintf(stderr, "zanview: %s: is one of the graphics files, no sheet written over it\n",
+                     visible(out).c_str());
         status = EXIT_DAMAGED;
         continue;
       }
       const RgbImage image = render_sheet(view, captions);
       std::string reason;
       if (write_png(out.c_str(), image, &reason)) {
-        std::printf("  sheet:       %s (%d x %d)\n", out.c_str(), image.width, image.height);
+        std::printf("  sheet:       %s (%d x %d)\n", visible(out).c_str(), image.width, image.height);
       } else {
-        std::fprintf(stderr, "zanview: %s: the sheet could not be written: %s\n", out.c_str(), reason.c_str());
+        std::fprintf(stderr, "zanview: %s: the sheet could not be written: %s\n", visible(out).c_str(),
+                     visible(reason).c_str());
         status = EXIT_DAMAGED;
       }
     }

@@ -1,12 +1,13 @@
 // The summary of a graphics file: form, mode, counts, marks and problems.
 #include <cstdio>
 
+#include "platform/host/visible_text.h"
 #include "view.h"
 
 void print_summary(const GraphicsFileView& view) {
   const GraphicsMode& mode = view.mode();
   const TileGeometry& g = view.geometry();
-  std::printf("%s\n", view.path.c_str());
+  std::printf("%s\n", visible(view.path).c_str());
   if (view.form == FileForm::headered && view.size < static_cast<int64_t>(GraphicsFileHeader::size)) {
     std::printf("  form:        headered (header cut short)\n");
   } else if (view.form == FileForm::headered) {
@@ -34,5 +35,5 @@ void print_summary(const GraphicsFileView& view) {
   std::printf("  marks:       below \"b\" %ld (1: %ld, 80h-FFh: %ld), \"b\" %ld, \"c\" %ld, above \"c\" %ld\n",
               m.below_undefined, m.high_slot, m.negative, m.undefined, m.end, m.above_end);
   if (view.problems.empty()) std::printf("  problems:    none\n");
-  for (const std::string& problem : view.problems) std::printf("  problem:     %s\n", problem.c_str());
+  for (const std::string& problem : view.problems) std::printf("  problem:     %s\n", visible(problem).c_str());
 }
