@@ -67,13 +67,17 @@ class Presenter : public ScreenWatcher {
   // The last frame, shown before the window closes; from the program's
   // thread, at exit.
   void stop() {
-    if (!thread_.joinable()) return;
+    // (An exit from the presenter's own thread, a window system's fatal
+    // error say, has nobody to wait for.)
+    if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return;
+    ScreenFrame last;
     {
       std::lock_guard screen(screen_);
-      capture_screen(screens_, frame_);
+      capture_screen(screens_, last);
     }
     {
       std::lock_guard lock(wake_mutex_);
+      last_frame_ = std::move(last);
       stopping_ = true;
     }
     wake_.notify_one();
@@ -132,7 +136,7 @@ class Presenter : public ScreenWatcher {
       if (fresh) picture = monitor_picture(render_screen(frame_));
       if (fresh || (events.redraw && picture.width != 0)) window_->show(picture);
     }
-    window_->show(monitor_picture(render_screen(frame_)));
+    window_->show(monitor_picture(render_screen(last_frame_)));
     window_->close();
   }
 
@@ -148,7 +152,8 @@ class Presenter : public ScreenWatcher {
   std::mutex wake_mutex_;
   std::condition_variable wake_;
   bool mode_set_ = false;  // under wake_mutex_
-  bool stopping_ = false;
+  bool stopping_ = false;  // under wake_mutex_, and last_frame_ with it
+  ScreenFrame last_frame_;  // taken by the program's thread at exit
 };
 
 // The one presenter of the run, kept for the exit handler.
