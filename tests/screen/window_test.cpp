@@ -340,21 +340,25 @@ TEST_F(ZanWindow, ZanhdrShowsItsLastImageAndLeavesEverythingAsWithoutAWindow) {
 }
 
 TEST_F(ZanWindow, ClosingTheWindowOrEscapeEndsTheRunAsCtrlCDoes) {
-  // Ctrl+C while zanhdr waits after its image: the terminal's break key
-  // sends SIGINT.
+  // Ctrl+C while zanhdr waits after its image (its output file begun): the
+  // terminal's break key sends SIGINT.
   Outcome broken;
   {
     e2e::TempDir dir;
     write_vlo_files(dir);
     Child zanhdr(ZANHDR, {"-VLO"}, dir.path(), {"ZANHDR_PACE=20000"});
     zanhdr.close_input();
-    std::this_thread::sleep_for(milliseconds(1000));
+    const auto deadline = Clock::now() + PATIENCE;
+    while (!dir.exists("$$BLOCKS.VLO") && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(10));
+    std::this_thread::sleep_for(milliseconds(300));
     ASSERT_TRUE(zanhdr.running());
     zanhdr.interrupt();
     broken = finish(zanhdr, dir);
   }
   EXPECT_EQ(broken.signal, SIGINT);
   EXPECT_EQ(broken.files.count("XXBLOCKS.VLO"), 0u);
+  RgbImage image;
+  ASSERT_TRUE(decode_png(headless_zanhdr().files.at("screen.png"), image));
 
   for (const char* way : {"close", "escape"}) {
     SCOPED_TRACE(way);
@@ -366,7 +370,7 @@ TEST_F(ZanWindow, ClosingTheWindowOrEscapeEndsTheRunAsCtrlCDoes) {
     zanhdr.close_input();
     const XWindow window = wait_for_window("zanhdr");
     ASSERT_NE(window, 0u) << "no window; zanhdr said: " << zanhdr.err();
-    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_EQ(wait_until_shown(window, image, &zanhdr), "") << "the image was not drawn";
     if (std::strcmp(way, "close") == 0) {
       x.close(window);
     } else {
