@@ -101,7 +101,8 @@ class ReplacementFile {
   std::string buffer_;
 };
 
-// Test hooks, at the points where a file is physically changed, counted from
+// Diagnostic hooks of every program (the tests drive the shipped programs
+// with them), at the points where a file is physically changed, counted from
 // 1: when the environment names a number N in ZAN_TEST_KILL_AT, the process
 // kills itself (SIGKILL) at the N-th point; with ZAN_TEST_STOP_AT it stops
 // itself there (SIGSTOP) until it is continued.  Called by the services
