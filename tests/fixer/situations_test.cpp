@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -77,38 +76,11 @@ TEST(ZanhdrSituations, ASecondRunWhileOneHoldsTheDirectory) {
   }
 }
 
-// The adventure, and a directory outside it that links may point into.
-struct Place {
-  TempDir dir;
-  TempDir outside;
-  void link(const std::string& name, const std::string& target = "") const {
-    std::string to = target;
-    if (to.empty()) {
-      to = outside.file(name);
-      e2e::write_file(to, dir.read(name));
-    }
-    std::filesystem::remove(dir.file(name));
-    ASSERT_EQ(::symlink(to.c_str(), dir.file(name).c_str()), 0);
-  }
-  void fifo(const std::string& name) const {
-    std::filesystem::remove(dir.file(name));
-    ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
-  }
-  void directory(const std::string& name) const {
-    std::filesystem::remove(dir.file(name));
-    ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0);
-  }
-  void unreadable(const std::string& name) const { ASSERT_EQ(::chmod(dir.file(name).c_str(), 0), 0); }
-};
-
+using e2e::careful;
+using e2e::lower_case;
+using e2e::mixed_case;
+using e2e::Place;
 using Arrange = std::function<void(const Place&)>;
-
-RunOptions careful() {
-  RunOptions options;
-  options.no_permission_override = true;
-  options.timeout_seconds = 5;
-  return options;
-}
 
 // An input that is there but is no readable regular file is refused before
 // the display or any file is touched, the object file's as well as the
@@ -152,17 +124,6 @@ TEST(ZanhdrSituations, LinkedInputsAreReadThroughTheLink) {
   EXPECT_EQ(after.at("XXBLOCKS.VLO"), converted().at("XXBLOCKS.VLO"));
   EXPECT_EQ(after.at("XXOBJECT.VLO"), converted().at("XXOBJECT.VLO"));
   EXPECT_EQ(e2e::describe_difference(outside, e2e::snapshot(place.outside.path())), "");
-}
-
-std::string lower_case(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
-
-// "VqBlOcKs.vLo": every other letter in lower case.
-std::string mixed_case(std::string name) {
-  for (size_t i = 1; i < name.size(); i += 2) name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-  return name;
 }
 
 // Graphics files copied in lower or mixed case convert as their upper-case

@@ -219,6 +219,59 @@ RunResult run_zansample(const std::vector<std::string>& args, const std::string&
   return run(ZAN_BUILD_DIR "/zansample", dir, args, options);
 }
 
+RunOptions careful() {
+  RunOptions options;
+  options.no_permission_override = true;
+  options.timeout_seconds = 5;
+  return options;
+}
+
+namespace {
+
+void check(bool done, const std::string& what) {
+  if (!done) throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+void Place::link(const std::string& name, const std::string& target) const {
+  std::string to = target;
+  if (to.empty()) {
+    to = outside.file(name);
+    write_file(to, dir.read(name));
+  }
+  fs::remove(dir.file(name));
+  check(::symlink(to.c_str(), dir.file(name).c_str()) == 0, "symlink " + name);
+}
+
+void Place::fifo(const std::string& name) const {
+  fs::remove(dir.file(name));
+  check(::mkfifo(dir.file(name).c_str(), 0644) == 0, "mkfifo " + name);
+}
+
+void Place::directory(const std::string& name) const {
+  fs::remove(dir.file(name));
+  check(::mkdir(dir.file(name).c_str(), 0755) == 0, "mkdir " + name);
+}
+
+void Place::unreadable(const std::string& name) const {
+  check(::chmod(dir.file(name).c_str(), 0) == 0, "chmod " + name);
+}
+
+std::string lower_case(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+std::string mixed_case(std::string name) {
+  for (size_t i = 1; i < name.size(); i += 2) {
+    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
+  }
+  return name;
+}
+
 Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -80,6 +80,29 @@ class Process {
   int wait_status_ = 0;
 };
 
+// The options for a run in an odd place: without root's power over
+// permissions (so that an unreadable file really is one), and a hang cut
+// short within seconds.
+RunOptions careful();
+
+// An adventure's directory, and one outside it that links may point into;
+// each change turns an entry of the adventure into something odd.
+struct Place {
+  TempDir dir;
+  TempDir outside;
+  // `name` becomes a symbolic link to a file outside holding its bytes, or
+  // to `target` as given.
+  void link(const std::string& name, const std::string& target = "") const;
+  void fifo(const std::string& name) const;
+  void directory(const std::string& name) const;
+  void unreadable(const std::string& name) const;  // mode 000
+};
+
+// Names as a copy from DOS may bring them: all in lower case, or every other
+// character in lower case ("TeXt.dTa").
+std::string lower_case(std::string name);
+std::string mixed_case(std::string name);
+
 // Runs `program` with `args` in `dir`, stdin from /dev/null.
 RunResult run(const std::string& program, const std::string& dir,
               const std::vector<std::string>& args, const RunOptions& options = {});

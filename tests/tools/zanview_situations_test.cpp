@@ -15,10 +15,8 @@ namespace {
 constexpr int VLO = 1;
 
 RunResult run_careful(const std::string& dir, const std::vector<std::string>& args) {
-  e2e::RunOptions options;
+  e2e::RunOptions options = e2e::careful();
   options.capture_stderr = true;
-  options.no_permission_override = true;
-  options.timeout_seconds = 5;
   return e2e::run(ZAN_BUILD_DIR "/zanview", dir, args, options);
 }
 

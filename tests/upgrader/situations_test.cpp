@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -85,42 +84,11 @@ TEST(ZanupdSituations, AKilledHolderLeavesNothingToCleanUp) {
   EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(115), e2e::snapshot(dir.path())), "");
 }
 
-// The adventure, and a directory outside it that links may point into.
-struct Place {
-  e2e::TempDir dir;
-  e2e::TempDir outside;
-  // `name` becomes a symbolic link to a file outside holding its bytes (or to
-  // `target` as given).
-  void link(const std::string& name, const std::string& target = "") const {
-    std::string to = target;
-    if (to.empty()) {
-      to = outside.file(name);
-      e2e::write_file(to, dir.read(name));
-    }
-    std::filesystem::remove(dir.file(name));
-    ASSERT_EQ(::symlink(to.c_str(), dir.file(name).c_str()), 0);
-  }
-  void fifo(const std::string& name) const {
-    std::filesystem::remove(dir.file(name));
-    ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
-  }
-  void directory(const std::string& name) const {
-    std::filesystem::remove(dir.file(name));
-    ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0);
-  }
-  void unreadable(const std::string& name) const { ASSERT_EQ(::chmod(dir.file(name).c_str(), 0), 0); }
-};
-
+using e2e::careful;
+using e2e::lower_case;
+using e2e::mixed_case;
+using e2e::Place;
 using Arrange = std::function<void(const Place&)>;
-
-// Without root's power over permissions (so that an unreadable file really
-// is one), and a hang cut short.
-e2e::RunOptions careful() {
-  e2e::RunOptions options;
-  options.no_permission_override = true;
-  options.timeout_seconds = 5;
-  return options;
-}
 
 struct Refusal {
   const char* name;
@@ -233,17 +201,6 @@ TEST(ZanupdSituations, AHardLinkedBackupKeepsItsOwnBytes) {
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(version), e2e::snapshot(place.outside.path())), "");
   }
-}
-
-std::string lower_case(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
-
-// "TeXt.dTa": every other letter in lower case.
-std::string mixed_case(std::string name) {
-  for (size_t i = 1; i < name.size(); i += 2) name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-  return name;
 }
 
 Snapshot renamed(const Snapshot& files, std::string (*rename)(std::string), const std::string& keep = "") {
