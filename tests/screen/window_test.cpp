@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ using std::chrono::seconds;
 extern "C" char** environ;
 
 const std::string ZANHDR = std::string(ZAN_BUILD_DIR) + "/zanhdr";
+const std::string ZANCON = std::string(ZAN_BUILD_DIR) + "/zancon";
 const std::string PROBE = std::string(ZAN_BUILD_DIR) + "/tests/screen_probe";
 
 // How long anything the test waits for may take before it fails.
@@ -42,9 +44,10 @@ constexpr auto PATIENCE = seconds(10);
 class Child {
  public:
   // env: "NAME=value" over the test's environment, whose DISPLAY,
-  // WAYLAND_DISPLAY and ZAN... settings are left out.
+  // WAYLAND_DISPLAY and ZAN... settings are left out.  With terminal, its
+  // standard input, output and error are a pseudo-terminal of 80 x 25.
   Child(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
-        const std::vector<std::string>& env) {
+        const std::vector<std::string>& env, bool terminal = false) {
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -64,13 +67,27 @@ class Child {
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    int in[2];
-    int out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
     char err_name[] = "/tmp/zan-window-stderr-XXXXXX";
     err_ = ::mkstemp(err_name);
     if (err_ < 0) throw std::runtime_error("mkstemp failed");
     ::unlink(err_name);
+    if (terminal) {
+      winsize size{};
+      size.ws_row = 25;
+      size.ws_col = 80;
+      pid_ = ::forkpty(&out_, nullptr, nullptr, &size);
+      if (pid_ < 0) throw std::runtime_error("no pseudo-terminal");
+      if (pid_ == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+      }
+      in_ = ::dup(out_);
+      return;
+    }
+    int in[2];
+    int out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(in[0], STDIN_FILENO);
@@ -125,6 +142,20 @@ class Child {
       if (n <= 0) return std::nullopt;
       pending_.append(chunk, static_cast<size_t>(n));
     }
+  }
+  // Reads its output until text shows; false if it did not in time.
+  bool wait_for(const std::string& text) {
+    const auto deadline = Clock::now() + PATIENCE;
+    while (pending_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+      pollfd p{out_, POLLIN, 0};
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+      char chunk[4096];
+      const ssize_t n = ::read(out_, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      pending_.append(chunk, static_cast<size_t>(n));
+    }
+    return true;
   }
   // Whether it has ended, as it stands.
   bool running() {
@@ -407,6 +438,66 @@ TEST_F(ZanWindow, NoWindowUnlessOneIsAsked) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(e2e::describe_difference(alone.files, run.files), "");
   }
+}
+
+// zancon's text screen, in the window as on the terminal: its title row in
+// bright white on blue (attribute 1Fh) over the whole width, then light grey
+// on black.  Escape in the window breaks it off as Ctrl+C on the terminal.
+TEST_F(ZanWindow, ZanconShowsItsTextScreenAndEscapeBreaksItOffAsCtrlCDoes) {
+  e2e::TempDir dir;
+  {
+    Child zancon(ZANCON, {}, dir.path(), {"TERM=xterm"}, true);
+    ASSERT_TRUE(zancon.wait_for("Enter goes on."));
+    zancon.send("\x03");
+    ASSERT_TRUE(zancon.wait());
+    EXPECT_EQ(zancon.signal(), SIGINT);
+  }
+  std::vector<std::string> env = on_display();
+  env.insert(env.end(), {"TERM=xterm", "ZAN_SCREEN=window"});
+  Child zancon(ZANCON, {}, dir.path(), env, true);
+  ASSERT_TRUE(zancon.wait_for("Enter goes on."));
+  const XWindow window = wait_for_window("zancon");
+  ASSERT_NE(window, 0u) << "no window";
+  // The title row is monitor rows 0 to 18 (8 cell rows of 2.4); row 1 of
+  // the cells below it starts at monitor row 20.
+  auto title_shown = [](const RgbImage& picture, std::string& why) {
+    const int scale = std::min(picture.width / 640, picture.height / 480);
+    const int left = (picture.width - 640 * scale) / 2;
+    const int top = (picture.height - 480 * scale) / 2;
+    int white = 0;
+    for (int row = 0; row < 19; ++row) {
+      for (int column = 0; column < 640; ++column) {
+        const uint32_t p = picture.pixel(left + column * scale, top + row * scale);
+        if (p == 0xFFFFFF) {
+          ++white;
+        } else if (p != 0x0000AA) {
+          why = "title row pixel (" + std::to_string(column) + ", " + std::to_string(row) + ") is neither blue nor white";
+          return false;
+        }
+      }
+    }
+    if (white == 0) {
+      why = "no text in the title row";
+      return false;
+    }
+    const uint32_t below = picture.pixel(left + 639 * scale, top + 20 * scale);
+    if (below != 0) {
+      why = "the row below the title is not black";
+      return false;
+    }
+    return true;
+  };
+  std::string why = "the window could not be read";
+  bool shown = false;
+  for (auto deadline = Clock::now() + PATIENCE; !shown && Clock::now() < deadline;) {
+    RgbImage picture;
+    shown = x.grab(window, picture) && title_shown(picture, why);
+    if (!shown) std::this_thread::sleep_for(milliseconds(30));
+  }
+  EXPECT_TRUE(shown) << why;
+  x.press_escape(window);
+  ASSERT_TRUE(zancon.wait()) << "Escape did not end zancon";
+  EXPECT_EQ(zancon.signal(), SIGINT);
 }
 
 // Where no window can open the run goes on without one, after one line.
