@@ -202,4 +202,22 @@ TEST(ZanhdrSituations, AnEscapedName) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A backup made of hard links keeps its own bytes: the outputs are new
+// files renamed into place, never rewritten in place.
+TEST(ZanhdrSituations, AHardLinkedBackupKeepsItsOwnBytes) {
+  Place place;
+  Snapshot old = graphics();
+  old["XXBLOCKS.VLO"] = {1, 2, 3};
+  old["XXOBJECT.VLO"] = {4, 5, 6};
+  write_all(place.dir, old);
+  for (const auto& [name, bytes] : old) {
+    ASSERT_EQ(::link(place.dir.file(name).c_str(), place.outside.file(name).c_str()), 0);
+  }
+  const RunResult run = run_zanhdr(place.dir.path(), {"-VLO"});
+  EXPECT_EQ(run.out, SIZE_LINE);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(e2e::describe_difference(converted(), e2e::snapshot(place.dir.path())), "");
+  EXPECT_EQ(e2e::describe_difference(old, e2e::snapshot(place.outside.path())), "");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // zanview on files as users have them: links, FIFOs, devices, files it may
 // not read.  It only reads, so every file stays as it was.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,25 @@ TEST(ZanviewSituations, EscapedNames) {
   const RunResult option = run_careful(dir.path(), {"--\033[2J", clears});
   EXPECT_EQ(option.err, "zanview: unknown option '--\\x1B[2J'\nTry 'zanview --help'.\n");
   EXPECT_EQ(option.status, 2);
+}
+
+// Interrupted while it writes a sheet, zanview removes the sheet's
+// temporary file and ends as the signal ends a program.
+TEST(ZanviewSituations, AnInterruptRemovesTheSheetsTemporaryFile) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    dir.write("VQBLOCKS.VLO", GraphicsFileBuilder(VLO).records(3, 0).bytes());
+    const e2e::Snapshot before = e2e::snapshot(dir.path());
+    e2e::RunOptions options = e2e::careful();
+    options.env = {"ZAN_TEST_STOP_AT=2"};  // the first write into the sheet's temporary file
+    e2e::Process run(ZAN_BUILD_DIR "/zanview", dir.path(), {"-o", "sheet.png", "VQBLOCKS.VLO"}, options);
+    ASSERT_TRUE(run.wait_until_stopped());
+    ASSERT_EQ(e2e::snapshot(dir.path()).size(), 2u);
+    run.send(signal_number);
+    EXPECT_EQ(run.finish().signal, signal_number);
+    EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
+  }
 }
 
 }  // namespace
