@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "fixer/graphics_format.h"
 #include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
 #include "platform/machine/video_bios.h"
@@ -181,15 +182,17 @@ BENCHMARK(BM_TandySetPixel);
 
 // One image drawn the way zanhdr draws it, through the back-end switch into
 // the software adapter: a colour and a pixel call per pixel, column by
-// column, at (10, 10).  Arguments: BIOS mode, width, height.
+// column, at (10, 10), in the mode of index state.range(0) at that mode's
+// image size.
 void BM_LibraryImageByPixels(benchmark::State& state) {
+  const GraphicsMode& mode = graphics_modes[state.range(0)];
   const int16_t backend = tandy_backend;
   tandy_backend = 0;
-  display_set_mode(static_cast<int16_t>(state.range(0)));
-  const auto width = static_cast<int16_t>(state.range(1));
-  const auto height = static_cast<int16_t>(state.range(2));
+  display_set_mode(mode.mode_number);
+  const int16_t width = mode.geometry.width;
+  const int16_t height = mode.geometry.height;
   std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(filler(i) & 15);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(filler(i) % mode.screen().colours);
   for (auto _ : state) {
     const uint8_t* pixel = pixels.data();
     for (int16_t x = 0; x < width; ++x) {
@@ -202,11 +205,10 @@ void BM_LibraryImageByPixels(benchmark::State& state) {
   }
   display_set_mode(-1);
   tandy_backend = backend;
+  state.SetLabel(mode.name);
   state.SetItemsProcessed(state.iterations() * width * height);
 }
-BENCHMARK(BM_LibraryImageByPixels)
-    ->Args({18, 24, 35})   // VHI
-    ->Args({19, 12, 14});  // VLO
+BENCHMARK(BM_LibraryImageByPixels)->DenseRange(0, GRAPHICS_MODE_COUNT - 1);
 
 }  // namespace
 

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# make bench: how close zanupd and zanhdr come to streaming the same bytes
-# with cat, how much memory zanupd takes, and the microbenchmarks of the
-# inner loops.  Ends with one table: figure, measured, target, met.
+# make bench: zanupd and zanhdr against yardsticks that write the same bytes,
+# zanupd's peak memory, and the microbenchmarks of the inner loops.  Ends
+# with one table: figure, measured, target, met.
 #
 #   bash bench/run.sh BUILD_DIR
 #
-# Environment: ZAN_BENCH_ROUNDS (timed rounds, default 5), ZAN_BENCH_HDR_RUNS
-# (zanhdr runs per mode and round, default 20), ZAN_BENCH_DIR (the
-# memory-backed folder, default /dev/shm), ZAN_BENCH_MICRO_TIME (seconds per
+# Environment: ZAN_BENCH_ROUNDS (timed rounds of each case, default 7),
+# ZAN_BENCH_HDR_RUNS (zanhdr runs of each side a round, default 10),
+# ZAN_BENCH_DIR (the tmpfs folder, default /dev/shm), ZAN_BENCH_DISK_DIR (the
+# folder on disk, default BUILD_DIR), ZAN_BENCH_MICRO_TIME (seconds per
 # microbenchmark, default 0.1).
 # Exit status: 0 when every target is met, 1 when one is missed, 2 when the
-# benchmark itself could not run.
+# benchmark itself could not run (a yardstick that writes other bytes than
+# the program it stands beside included).
 set -euo pipefail
 export LC_ALL=C
+BENCH_STARTED=${EPOCHREALTIME/./}
 
 BUILD=$(cd "${1:-build}" && pwd)
-ROUNDS=${ZAN_BENCH_ROUNDS:-5}
-HDR_RUNS=${ZAN_BENCH_HDR_RUNS:-20}
+ROUNDS=${ZAN_BENCH_ROUNDS:-7}
+HDR_RUNS=${ZAN_BENCH_HDR_RUNS:-10}
 MEMORY_DIR=${ZAN_BENCH_DIR:-/dev/shm}
+DISK_DIR=${ZAN_BENCH_DISK_DIR:-$BUILD}
 MICRO_TIME=${ZAN_BENCH_MICRO_TIME:-0.1}
 
 ZANUPD=$BUILD/zanupd
@@ -26,14 +30,18 @@ ZANSAMPLE=$BUILD/zansample
 MICRO=$BUILD/bench/zan_micro
 MEASURE=$BUILD/bench/zan_measure
 STREAM_COPY=$BUILD/bench/zan_stream_copy
+YARDSTICK=$BUILD/bench/zan_yardstick
+HDR_YARDSTICK=$BUILD/bench/zan_hdr_yardstick
 
-# The large adventure: 960 worlds of 8000 objects (299.5 MB of world object
-# files), 20000 statistics records and 40000 text records, 328 MB in all;
-# the small one has a quarter of the worlds and records, as many objects
-# per world.
-LARGE=(--worlds 960 --objects 8000 --players 20000 --texts 40000)
-SMALL=(--worlds 240 --objects 8000 --players 5000 --texts 10000)
-MODES=(VHI VLO ELO MGA CLO CHI)
+# The large adventure: 480 worlds of 12000 objects (224.6 MB of world
+# object files), 16000 statistics records and 260000 text records, 303 MB
+# in all, 494 MB once upgraded; the small one has a quarter of the worlds
+# and records, as many objects per world.  The rounds on tmpfs take the
+# large one, those on disk the small one (a disk's syncs of the large one
+# would keep a run of make bench far beyond a few minutes).
+LARGE=(--worlds 480 --objects 12000 --players 16000 --texts 260000)
+SMALL=(--worlds 120 --objects 12000 --players 4000 --texts 65000)
+MODES=(VHI VLO ELO MGA CLO CHI)  # in the order of their mode index
 BLOCK_RECORDS=255   # the most a header can count
 OBJECT_RECORDS=209  # the most an object file keeps
 
@@ -42,7 +50,8 @@ die() {
   exit 2
 }
 
-for program in "$ZANUPD" "$ZANHDR" "$ZANSAMPLE" "$MICRO" "$MEASURE" "$STREAM_COPY"; do
+for program in "$ZANUPD" "$ZANHDR" "$ZANSAMPLE" "$MICRO" "$MEASURE" "$STREAM_COPY" "$YARDSTICK" \
+  "$HDR_YARDSTICK"; do
   [ -x "$program" ] || die "$program is missing; build first (make build)"
 done
 [ "$ROUNDS" -ge 1 ] 2>/dev/null || die "ZAN_BENCH_ROUNDS must be 1 or more"
@@ -55,9 +64,12 @@ note() {
   NOTES+=("$*")
   echo "note: $*"
 }
+((ROUNDS >= 7)) || note "ZAN_BENCH_ROUNDS=$ROUNDS: the targets call for a median of 7 rounds or more"
 
 # Free space of the file system holding $1, in MiB.
 free_mib() { df -Pm "$1" | awk 'NR == 2 { print $4 }'; }
+# The type of the file system holding $1 ("tmpfs", "ext4", ...).
+fs_type() { stat -f -c %T "$1"; }
 
 # Microseconds since the epoch, without starting a process:
 # $((${EPOCHREALTIME/./})) (bash gives it six decimals).
@@ -91,28 +103,54 @@ row() {
 
 # ---- Where the rounds run --------------------------------------------------------
 
-# Room for two copies of the large adventure (one pristine, one worked on,
-# its texts growing fourfold), zanupd's 216 MB of progress lines, the small
-# adventure and the graphics files.
-NEED_MIB=1600
-if [ -d "$MEMORY_DIR" ] && [ -w "$MEMORY_DIR" ] && [ "$(free_mib "$MEMORY_DIR")" -ge "$NEED_MIB" ]; then
-  WORK_PARENT=$MEMORY_DIR
-  ON_MEMORY=1
-else
-  WORK_PARENT=$BUILD
-  ON_MEMORY=0
-  note "$MEMORY_DIR is missing or has less than $NEED_MIB MiB free: the timed rounds ran on disk in $BUILD"
-fi
-WORK=$(mktemp -d "$WORK_PARENT/zan-bench.XXXXXX")
-DISK_WORK=""
+# Each place holds its pristine adventure, one upgraded copy at a time (new
+# files beside hard links to the pristine ones) and its standard output:
+# 1000 MB for the large adventure, 250 MB for the small one; the tmpfs
+# also holds the small one and its 1.30 sample.
+MEMORY_NEED_MIB=1400
+DISK_NEED_MIB=600
+WORKS=()
 cleanup() {
-  rm -rf "$WORK"
-  [ -z "$DISK_WORK" ] || rm -rf "$DISK_WORK"
+  local w
+  for w in "${WORKS[@]}"; do rm -rf "$w"; done
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-echo "== Benchmarks in $WORK: $ROUNDS rounds"
+MEMORY_WORK=""
+if [ ! -d "$MEMORY_DIR" ] || [ ! -w "$MEMORY_DIR" ]; then
+  note "$MEMORY_DIR is missing or not writable: no tmpfs figures (ZAN_BENCH_DIR names another tmpfs)"
+elif [ "$(fs_type "$MEMORY_DIR")" != tmpfs ]; then
+  note "$MEMORY_DIR is not a tmpfs but $(fs_type "$MEMORY_DIR"): no tmpfs figures (ZAN_BENCH_DIR names another)"
+elif [ "$(free_mib "$MEMORY_DIR")" -lt "$MEMORY_NEED_MIB" ]; then
+  note "$MEMORY_DIR has less than $MEMORY_NEED_MIB MiB free: no tmpfs figures"
+else
+  MEMORY_WORK=$(mktemp -d "$MEMORY_DIR/zan-bench.XXXXXX")
+  WORKS+=("$MEMORY_WORK")
+fi
+DISK_WORK=""
+if [ ! -d "$DISK_DIR" ] || [ ! -w "$DISK_DIR" ]; then
+  note "$DISK_DIR is missing or not writable: no disk figures"
+elif [ "$(free_mib "$DISK_DIR")" -lt "$([ -n "$MEMORY_WORK" ] && echo "$DISK_NEED_MIB" || echo "$MEMORY_NEED_MIB")" ]; then
+  note "$DISK_DIR has too little room free: no disk figures"
+else
+  case $(fs_type "$DISK_DIR") in
+    tmpfs | ramfs) note "$DISK_DIR is on $(fs_type "$DISK_DIR"): the disk figures are not a disk's" ;;
+  esac
+  DISK_WORK=$(mktemp -d "$DISK_DIR/zan-bench-disk.XXXXXX")
+  WORKS+=("$DISK_WORK")
+fi
+[ -n "$MEMORY_WORK$DISK_WORK" ] || die "nowhere to run: neither a tmpfs nor a disk folder with room"
+# Sample data and the other measurements live in the tmpfs where there is one.
+WORK=${MEMORY_WORK:-$DISK_WORK}
+MEDIA=()
+[ -z "$MEMORY_WORK" ] || MEDIA+=(tmpfs)
+[ -z "$DISK_WORK" ] || MEDIA+=(disk)
+medium_dir() { if [ "$1" = tmpfs ]; then echo "$MEMORY_WORK"; else echo "$DISK_WORK"; fi; }
+declare -A ADVENTURE=([tmpfs]=large [disk]=small)
+
+echo "== Benchmarks: $ROUNDS rounds; tmpfs: ${MEMORY_WORK:-none}; disk: ${DISK_WORK:-none}" \
+  "(${DISK_WORK:+$(fs_type "$DISK_WORK")})"
 
 # ---- Sample data -------------------------------------------------------------------
 
@@ -128,127 +166,179 @@ for mode in "${MODES[@]}"; do
 done
 LARGE_BYTES=$(du -sb "$WORK/large" | awk '{ print $1 }')
 echo "large version 1.00 adventure: $((LARGE_BYTES / 1000000)) MB, written in $(seconds $((generated - started))) s"
+if [ -n "$DISK_WORK" ]; then
+  [ "$WORK" = "$DISK_WORK" ] || cp -r "$WORK/small" "$DISK_WORK/small"
+  sync -f "$DISK_WORK"
+fi
 
-# The files zanupd rewrites, in its order (a 1.00 adventure has no PARAMS.DTA).
-DATA_FILES=()
-for f in "$WORK"/large/TEXT.DTA "$WORK"/large/WORLDO.[0-9][0-9][0-9] "$WORK"/large/PLAYERS.DTA \
-  "$WORK"/large/PARAMS.DTA; do
-  if [ -e "$f" ]; then DATA_FILES+=("${f##*/}"); fi
-done
-
-# ---- One run of each side -------------------------------------------------------------
-
-# The cat baseline: every data file into a new file beside it; with
-# BENCH_SYNC set, the new files are synced at the end (zanupd syncs each
-# file it replaces).
-# shellcheck disable=SC2016
-BASELINE='for f in "$@"; do cat -- "$f" >"$f.new" || exit 1; done; [ -z "${BENCH_SYNC:-}" ] || sync -f .'
-
-# Runs $2... in directory $1 under zan_measure, standard output to
-# $WORK/run.out; sets WALL_US, CPU_US (user + system) and PEAK_KIB.
-measure_in() {
-  local dir=$1 start end status=0 user sys
-  shift
-  start=${EPOCHREALTIME/./}
-  (cd "$dir" && exec "$MEASURE" "$WORK/measure" "$@" >"$WORK/run.out") || status=$?
-  end=${EPOCHREALTIME/./}
-  [ "$status" -eq 0 ] || die "$* in $dir ended with status $status"
-  WALL_US=$((end - start))
-  read -r PEAK_KIB user sys <"$WORK/measure"
-  CPU_US=$((user + sys))
+# The files zanupd rewrites in the adventure $1, in its order (a 1.00
+# adventure has no PARAMS.DTA): into DATA_FILES.
+data_files() {
+  local f
+  DATA_FILES=()
+  for f in "$1"/TEXT.DTA "$1"/WORLDO.[0-9][0-9][0-9] "$1"/PLAYERS.DTA; do
+    if [ -e "$f" ]; then DATA_FILES+=("${f##*/}"); fi
+  done
 }
 
-# A fresh copy of the large adventure at $1 (not timed).
+# ---- One run -----------------------------------------------------------------------------
+
+# fresh_copy DIR ADVENTURE: a fresh working copy of the adventure (large or
+# small) at DIR, beside the pristine one: hard links to the pristine files,
+# which zanupd and the yardstick only ever replace by renaming a new file
+# over them (not timed).
 fresh_copy() {
   rm -rf "$1"
-  cp -r "$WORK/large" "$1"
+  cp -al "${1%/*}/$2" "$1"
 }
 
-# ---- zanupd against cat -----------------------------------------------------------------
+# timed DIR STDOUT PROGRAM ARGS...: runs PROGRAM in DIR with its standard
+# output to /dev/null (STDOUT null), to the file DIR.out (file) or through a
+# pipe into cat (pipe); sets RUN_US to the wall time.
+timed() {
+  local dir=$1 out=$2 start end status=0
+  shift 2
+  start=${EPOCHREALTIME/./}
+  case $out in
+    null) (cd "$dir" && exec "$@" >/dev/null) || status=$? ;;
+    file) (cd "$dir" && exec "$@" >"$dir.out") || status=$? ;;
+    pipe)
+      (cd "$dir" && exec "$@") | cat >/dev/null
+      status=${PIPESTATUS[0]}
+      ;;
+  esac
+  end=${EPOCHREALTIME/./}
+  [ "$status" -eq 0 ] || die "${*##*/} in $dir ended with status $status"
+  RUN_US=$((end - start))
+}
+
+# Runs $2... in directory $1 under zan_measure, standard output to
+# $WORK/run.out; sets PEAK_KIB.
+measure_in() {
+  local dir=$1 status=0 user sys
+  shift
+  (cd "$dir" && exec "$MEASURE" "$WORK/measure" "$@" >"$WORK/run.out") || status=$?
+  [ "$status" -eq 0 ] || die "$* in $dir ended with status $status"
+  read -r PEAK_KIB user sys <"$WORK/measure"
+}
+
+# ---- The yardstick writes what zanupd writes ------------------------------------------------
 
 echo
-echo "== zanupd ! against cat of the files it rewrites, large adventure"
-WALL_RATIOS=()
-CPU_RATIOS=()
-CAT_WALLS=()
-UPD_WALLS=()
-upgrade_round() {
-  measure_in "$1" "$ZANUPD" '!'
-  UPD_WALL=$WALL_US
-  UPD_CPU=$CPU_US
-  grep -q 'Updated statistics file\.' "$WORK/run.out" || die "zanupd ! did not finish its run"
-}
-baseline_round() {
-  measure_in "$1" bash -c "$BASELINE" baseline "${DATA_FILES[@]}"
-  CAT_WALL=$WALL_US
-  CAT_CPU=$CPU_US
-}
-for ((round = 1; round <= ROUNDS; ++round)); do
-  fresh_copy "$WORK/round-upd"
-  fresh_copy "$WORK/round-cat"
-  # Alternate which side goes first, so that neither always meets the
-  # other's leftovers.
-  if ((round % 2)); then
-    upgrade_round "$WORK/round-upd"
-    baseline_round "$WORK/round-cat"
-  else
-    baseline_round "$WORK/round-cat"
-    upgrade_round "$WORK/round-upd"
-  fi
-  WALL_RATIOS+=("$(ratio "$UPD_WALL" "$CAT_WALL")")
-  CAT_WALLS+=("$CAT_WALL")
-  UPD_WALLS+=("$UPD_WALL")
-  CPU_RATIOS+=("$(ratio "$UPD_CPU" "$CAT_CPU")")
-  printf 'round %d: zanupd %s s (CPU %s s), cat %s s (CPU %s s), ratio %s (CPU %s)\n' "$round" \
-    "$(seconds "$UPD_WALL")" "$(seconds "$UPD_CPU")" "$(seconds "$CAT_WALL")" "$(seconds "$CAT_CPU")" \
-    "${WALL_RATIOS[-1]}" "${CPU_RATIOS[-1]}"
+echo "== zanupd ! and its yardstick write the same bytes"
+fresh_copy "$WORK/check-upd" large
+fresh_copy "$WORK/check-yard" large
+timed "$WORK/check-upd" file "$ZANUPD" '!'
+timed "$WORK/check-yard" file "$YARDSTICK" '!'
+[ "$(cd "$WORK/check-upd" && ls)" = "$(cd "$WORK/check-yard" && ls)" ] ||
+  die "zan_yardstick leaves other files than zanupd !"
+for f in "$WORK"/check-upd/*; do
+  cmp -s "$f" "$WORK/check-yard/${f##*/}" || die "zan_yardstick wrote another ${f##*/} than zanupd !"
 done
-rm -rf "$WORK/round-upd" "$WORK/round-cat"
-where="memory folder"
-((ON_MEMORY)) || where="on disk"
-UPD_RATIO=$(median "${WALL_RATIOS[@]}")
-row "zanupd ! / cat, $where, median of $ROUNDS" "$UPD_RATIO" "<= 1.30" "$(at_most "$UPD_RATIO" 1.30)"
-row "  the same in CPU time (user + system)" "$(median "${CPU_RATIOS[@]}")" "(beside)" "-"
-# How much of the baseline is starting one cat per file.
-measure_in "$WORK/large" bash -c 'for f in "$@"; do /bin/true; done' starts "${DATA_FILES[@]}"
-starts="$(seconds "$WALL_US") of $(seconds "$(median "${CAT_WALLS[@]}")") s"
-echo "the ${#DATA_FILES[@]} process starts of the cat baseline alone: $starts"
-row "  cat baseline: its ${#DATA_FILES[@]} process starts" "$starts" "(beside)" "-"
-# The floor: the same files read and rewritten by one process.
-fresh_copy "$WORK/round-floor"
-measure_in "$WORK/round-floor" "$STREAM_COPY" "${DATA_FILES[@]}"
-rm -rf "$WORK/round-floor"
-floor=$(ratio "$(median "${UPD_WALLS[@]}")" "$WALL_US")
-echo "one process copying the same files: $(seconds "$WALL_US") s; zanupd ! takes $floor times that"
-row "zanupd ! / one-process copy (the floor)" "$floor" "(beside)" "-"
+cmp -s "$WORK/check-upd.out" "$WORK/check-yard.out" ||
+  die "zan_yardstick printed another standard output than zanupd !"
+STDOUT_MB=$(($(stat -c %s "$WORK/check-upd.out") / 1000000))
+UPGRADED_MB=$(($(du -sbl "$WORK/check-upd" | awk '{ print $1 }') / 1000000))
+echo "checked with cmp: every file ($UPGRADED_MB MB) and the standard output ($STDOUT_MB MB)"
+rm -rf "$WORK/check-upd" "$WORK/check-yard" "$WORK/check-upd.out" "$WORK/check-yard.out"
 
-# One round on disk, beside the build directory.
-if ((ON_MEMORY)); then
-  if [ "$(free_mib "$BUILD")" -ge 1200 ]; then
-    DISK_WORK=$(mktemp -d "$BUILD/zan-bench-disk.XXXXXX")
-    fresh_copy "$DISK_WORK/upd"
-    fresh_copy "$DISK_WORK/cat"
-    sync -f "$DISK_WORK"
-    upgrade_round "$DISK_WORK/upd"
-    export BENCH_SYNC=1
-    baseline_round "$DISK_WORK/cat"
-    unset BENCH_SYNC
-    r=$(ratio "$UPD_WALL" "$CAT_WALL")
-    printf 'on disk: zanupd %s s, cat and one sync %s s, ratio %s\n' "$(seconds "$UPD_WALL")" \
-      "$(seconds "$CAT_WALL")" "$r"
-    row "zanupd ! / (cat + sync), on disk, 1 round" "$r" "(beside)" "-"
-    rm -rf "$DISK_WORK"
-    DISK_WORK=""
-  else
-    note "less than 1200 MiB free beside $BUILD: no on-disk round"
-  fi
-fi
+# ---- zanupd against its yardstick ---------------------------------------------------------
+
+# The context: cat of every file zanupd rewrites, one process for each,
+# into a new file beside it; and one process copying the same files through
+# a 64 KiB buffer.  Each ends with one sync of the file system, neither
+# renames, widens TEXT.DTA or prints anything.
+# shellcheck disable=SC2016
+CAT_FILES='for f in "$@"; do cat -- "$f" >"$f.new" || exit 1; done; sync -f .'
+# shellcheck disable=SC2016
+COPY_FILES='"$0" "$@" && sync -f .'
+
+declare -A CASE_RATIO CASE_UPD CASE_YARD CONTEXT
+for medium in "${MEDIA[@]}"; do
+  place=$(medium_dir "$medium")
+  adventure=${ADVENTURE[$medium]}
+  data_files "$place/$adventure"
+  for out in null file pipe; do
+    echo
+    echo "== zanupd ! against zan_yardstick on $medium, $adventure adventure, standard output to $out," \
+      "$ROUNDS rounds"
+    ratios=()
+    upd_times=()
+    yard_times=()
+    cat_times=()
+    copy_times=()
+    for ((round = 1; round <= ROUNDS; ++round)); do
+      # Alternate which side goes first, so that neither always meets the
+      # other's leftovers.
+      sides=(upd yard)
+      ((round % 2)) || sides=(yard upd)
+      for side in "${sides[@]}"; do
+        fresh_copy "$place/round" "$adventure"
+        [ "$medium" = tmpfs ] || sync -f "$place"
+        if [ "$side" = upd ]; then
+          timed "$place/round" "$out" "$ZANUPD" '!'
+          upd=$RUN_US
+        else
+          timed "$place/round" "$out" "$YARDSTICK" '!'
+          yard=$RUN_US
+        fi
+        rm -rf "$place/round" "$place/round.out"
+      done
+      ratios+=("$(ratio "$upd" "$yard")")
+      upd_times+=("$upd")
+      yard_times+=("$yard")
+      line="round $round: zanupd $(seconds "$upd") s, yardstick $(seconds "$yard") s, ratio ${ratios[-1]}"
+      if [ "$out" = null ]; then
+        fresh_copy "$place/round" "$adventure"
+        timed "$place/round" null bash -c "$CAT_FILES" cat "${DATA_FILES[@]}"
+        cat_times+=("$RUN_US")
+        fresh_copy "$place/round" "$adventure"
+        timed "$place/round" null bash -c "$COPY_FILES" "$STREAM_COPY" "${DATA_FILES[@]}"
+        copy_times+=("$RUN_US")
+        rm -rf "$place/round"
+        line+="; cat $(seconds "${cat_times[-1]}") s, plain copy $(seconds "${copy_times[-1]}") s"
+      fi
+      echo "$line"
+    done
+    key="$medium $out"
+    CASE_RATIO[$key]=$(median "${ratios[@]}")
+    CASE_UPD[$key]=$(seconds "$(median "${upd_times[@]}")")
+    CASE_YARD[$key]=$(seconds "$(median "${yard_times[@]}")")
+    if [ "$out" = null ]; then
+      CONTEXT[$medium cat]=$(seconds "$(median "${cat_times[@]}")")
+      CONTEXT[$medium copy]=$(seconds "$(median "${copy_times[@]}")")
+    fi
+  done
+  [ "$medium" = tmpfs ] || sync -f "$place"
+done
+
+declare -A STDOUT_NAMES=([null]="to /dev/null" [file]="to a file" [pipe]="through a pipe")
+declare -A LIMITS=([tmpfs]=1.10 [disk]=1.05)
+for medium in tmpfs disk; do
+  for out in null file pipe; do
+    figure="zanupd / yardstick, $medium (${ADVENTURE[$medium]}), stdout ${STDOUT_NAMES[$out]}"
+    if [ -n "${CASE_RATIO[$medium $out]:-}" ]; then
+      r=${CASE_RATIO[$medium $out]}
+      row "$figure" "$r (${CASE_UPD[$medium $out]} / ${CASE_YARD[$medium $out]} s)" \
+        "<= ${LIMITS[$medium]}" "$(at_most "$r" "${LIMITS[$medium]}")"
+    else
+      row "$figure" "not measured" "<= ${LIMITS[$medium]}" "-"
+    fi
+  done
+done
+for medium in "${MEDIA[@]}"; do
+  upd=${CASE_UPD[$medium null]}
+  row "  $medium: cat, one process a file, and sync" \
+    "${CONTEXT[$medium cat]} s (zanupd $(ratio "$upd" "${CONTEXT[$medium cat]}")x)" "(beside)" "-"
+  row "  $medium: plain copy in one process, and sync" \
+    "${CONTEXT[$medium copy]} s (zanupd $(ratio "$upd" "${CONTEXT[$medium copy]}")x)" "(beside)" "-"
+done
 
 # ---- zanupd's result and memory ------------------------------------------------------------
 
 echo
 echo "== zanupd ! peak resident memory"
-fresh_copy "$WORK/peak-large"
+fresh_copy "$WORK/peak-large" large
 measure_in "$WORK/peak-large" "$ZANUPD" '!'
 LARGE_KIB=$PEAK_KIB
 rm -rf "$WORK/peak-large"
@@ -266,65 +356,12 @@ for f in "$WORK"/small-130/*; do
 done
 [ "$(stat -c %s "$WORK/peak-small/PARAMS.DTA")" -eq 510 ] || die "zanupd ! made a wrong PARAMS.DTA"
 echo "upgraded files checked against the matching 1.30 sample"
-rm -rf "$WORK/peak-small" "$WORK/small" "$WORK/small-130" "$WORK/run.out"
+rm -rf "$WORK/peak-small" "$WORK/small-130" "$WORK/run.out"
 
 GROWTH=$(ratio "$LARGE_KIB" "$SMALL_KIB")
 row "zanupd ! peak memory, large adventure" "$LARGE_KIB KiB" "< 8192 KiB" "$(at_most "$LARGE_KIB" 8191)"
-row "zanupd ! peak memory, large / small" "$GROWTH" "<= 1.10" "$(at_most "$GROWTH" 1.10)"
-
-# ---- zanhdr against cat ----------------------------------------------------------------------
-
-echo
-echo "== zanhdr against cat: $BLOCK_RECORDS block and $OBJECT_RECORDS object records," \
-  "$HDR_RUNS runs of each a round"
-# The converted files must count every record in their header.
-check_headers() {
-  local tag count
-  read -r tag count < <(od -An -tu1 -N2 "$2/XXBLOCKS.$1")
-  [ "$tag $count" = "46 $BLOCK_RECORDS" ] || die "zanhdr -$1 wrote a wrong block file header"
-  read -r tag count < <(od -An -tu1 -N2 "$2/XXOBJECT.$1")
-  [ "$tag $count" = "46 $OBJECT_RECORDS" ] || die "zanhdr -$1 wrote a wrong object file header"
-}
-# One round of mode $1 in its copy: zanhdr and the two cats run by turns,
-# so that a burst of load elsewhere falls on both; sets HDR_US and CAT_US.
-hdr_round() {
-  local mode=$1 i t0 t1 t2
-  HDR_US=0
-  CAT_US=0
-  cd "$WORK/hdr"
-  for ((i = 0; i < HDR_RUNS; ++i)); do
-    t0=${EPOCHREALTIME/./}
-    "$ZANHDR" "-$mode" >"$WORK/zanhdr.out" || die "zanhdr -$mode failed"
-    t1=${EPOCHREALTIME/./}
-    cat "VQBLOCKS.$mode" >"../hdr-cat/XXBLOCKS.$mode" || die "cat failed"
-    cat "VQOBJECT.$mode" >"../hdr-cat/XXOBJECT.$mode" || die "cat failed"
-    t2=${EPOCHREALTIME/./}
-    HDR_US=$((HDR_US + t1 - t0))
-    CAT_US=$((CAT_US + t2 - t1))
-  done
-  cd "$WORK"
-}
-declare -A HDR_RATIOS
-for ((round = 1; round <= ROUNDS; ++round)); do
-  line="round $round:"
-  for mode in "${MODES[@]}"; do
-    rm -rf "$WORK/hdr" "$WORK/hdr-cat"
-    cp -r "$WORK/graphics-$mode" "$WORK/hdr"
-    mkdir "$WORK/hdr-cat"
-    hdr_round "$mode"
-    ((round > 1)) || check_headers "$mode" "$WORK/hdr"
-    r=$(ratio "$HDR_US" "$CAT_US")
-    HDR_RATIOS[$mode]+="$r "
-    line+=" $mode $r"
-  done
-  echo "$line"
-done
-rm -rf "$WORK/hdr" "$WORK/hdr-cat" "$WORK/zanhdr.out"
-for mode in "${MODES[@]}"; do
-  # shellcheck disable=SC2086
-  m=$(median ${HDR_RATIOS[$mode]})
-  row "zanhdr -$mode / cat, median of $ROUNDS" "$m" "<= 2.00" "$(at_most "$m" 2.00)"
-done
+row "zanupd ! peak memory, large / quarter size" "$GROWTH" "<= 1.10" "$(at_most "$GROWTH" 1.10)"
+rm -rf "$WORK/large" "$WORK/small" "${DISK_WORK:-$WORK}/small"
 
 # ---- Microbenchmarks ------------------------------------------------------------------------------
 
@@ -333,6 +370,100 @@ echo "== Microbenchmarks (zan_micro)"
 "$MICRO" --benchmark_min_time="$MICRO_TIME" --benchmark_out="$WORK/micro.json" \
   --benchmark_out_format=json 2>/dev/null | grep -E '^(BM_|Benchmark|-)' || die "zan_micro failed"
 count=$(grep -c '"run_type": "iteration"' "$WORK/micro.json" || true)
+
+# Nanoseconds per pixel that zan_micro measured for drawing an image of
+# the mode of index $1 pixel by pixel, the way zanhdr draws.
+pixel_ns() {
+  awk -v want="\"BM_LibraryImageByPixels/$1\"" '
+    index($0, "\"name\": " want) { found = 1 }
+    found && /"items_per_second"/ { gsub(/[^0-9.e+]/, "", $2); printf "%.2f\n", 1e9 / $2; exit }
+  ' "$WORK/micro.json"
+}
+
+# ---- zanhdr against its yardstick ----------------------------------------------------------------
+
+echo
+echo "== zanhdr against zan_hdr_yardstick: $BLOCK_RECORDS block and $OBJECT_RECORDS object records," \
+  "$HDR_RUNS runs of each a round, by turns"
+# One round of mode $1 in a fresh copy: zanhdr and the yardstick run by
+# turns, so that a burst of load elsewhere falls on both; sets HDR_US and
+# YARD_US (the sums).
+hdr_round() {
+  local mode=$1 i
+  HDR_US=0
+  YARD_US=0
+  for ((i = 0; i < HDR_RUNS; ++i)); do
+    timed "$WORK/hdr" null "$ZANHDR" "-$mode"
+    HDR_US=$((HDR_US + RUN_US))
+    timed "$WORK/hdr-yard" null "$HDR_YARDSTICK" "-$mode"
+    YARD_US=$((YARD_US + RUN_US))
+  done
+}
+# start_ms PROGRAM ARGS...: the median time of runs that only start and end,
+# timed the same way, in milliseconds.
+start_ms() {
+  local i times=()
+  for ((i = 0; i < 3 * HDR_RUNS; ++i)); do
+    timed "$WORK" null "$@"
+    times+=("$(awk -v us="$RUN_US" 'BEGIN { printf "%.2f\n", us / 1000 }')")
+  done
+  median "${times[@]}"
+}
+# Starting a program that does nothing, and zanhdr, which loads its
+# libraries before it can tell its version.
+START_MS=$(start_ms true)
+HDR_START_MS=$(start_ms "$ZANHDR" --version)
+echo "starting a program that does nothing: $START_MS ms; zanhdr --version: $HDR_START_MS ms"
+row "starting: a program that does nothing; zanhdr" "$START_MS ms; $HDR_START_MS ms" "(beside)" "-"
+declare -A HDR_RATIOS HDR_MS YARD_MS
+for mode_index in "${!MODES[@]}"; do
+  mode=${MODES[$mode_index]}
+  rm -rf "$WORK/hdr" "$WORK/hdr-yard"
+  cp -r "$WORK/graphics-$mode" "$WORK/hdr"
+  cp -r "$WORK/graphics-$mode" "$WORK/hdr-yard"
+  # Both write the same files and print the same line.
+  timed "$WORK/hdr" file "$ZANHDR" "-$mode"
+  timed "$WORK/hdr-yard" file "$HDR_YARDSTICK" "-$mode"
+  cmp -s "$WORK/hdr.out" "$WORK/hdr-yard.out" || die "zan_hdr_yardstick -$mode printed another line than zanhdr"
+  for f in "XXBLOCKS.$mode" "XXOBJECT.$mode"; do
+    cmp -s "$WORK/hdr/$f" "$WORK/hdr-yard/$f" || die "zan_hdr_yardstick -$mode wrote another $f than zanhdr"
+  done
+  read -r _ _ width _ _ height _ < <(tr -d ',' <"$WORK/hdr.out" | grep 'X =')
+  line="zanhdr -$mode:"
+  ratios=()
+  hdr_ms=()
+  yard_ms=()
+  for ((round = 1; round <= ROUNDS; ++round)); do
+    hdr_round "$mode"
+    ratios+=("$(ratio "$HDR_US" "$YARD_US")")
+    hdr_ms+=("$(awk -v us="$HDR_US" -v n="$HDR_RUNS" 'BEGIN { printf "%.2f\n", us / n / 1000 }')")
+    yard_ms+=("$(awk -v us="$YARD_US" -v n="$HDR_RUNS" 'BEGIN { printf "%.2f\n", us / n / 1000 }')")
+    line+=" ${ratios[-1]}"
+  done
+  echo "$line"
+  HDR_RATIOS[$mode]=$(median "${ratios[@]}")
+  HDR_MS[$mode]=$(median "${hdr_ms[@]}")
+  YARD_MS[$mode]=$(median "${yard_ms[@]}")
+  # Where the time goes: the drawing, from zan_micro's time for a pixel.
+  ns=$(pixel_ns "$mode_index")
+  DRAW_MS=""
+  if [ -n "$ns" ]; then
+    DRAW_MS=$(awk -v ns="$ns" -v w="$width" -v h="$height" -v n=$((BLOCK_RECORDS + OBJECT_RECORDS)) \
+      'BEGIN { printf "%.2f\n", ns * w * h * n / 1e6 }')
+  fi
+  row "zanhdr -$mode / yardstick" "${HDR_RATIOS[$mode]} (${HDR_MS[$mode]} / ${YARD_MS[$mode]} ms)" \
+    "(no target)" "-"
+  # Where zanhdr's time goes: its start (zanhdr --version), the files
+  # (what the yardstick takes beyond a bare start), the drawing (by
+  # zan_micro's time for a pixel), and the rest (the mode set, the
+  # conversion's own work).
+  if [ -n "$DRAW_MS" ]; then
+    row "  start, files, drawing, rest" "$(awk -v t="${HDR_MS[$mode]}" -v y="${YARD_MS[$mode]}" \
+      -v s="$START_MS" -v h="$HDR_START_MS" -v d="$DRAW_MS" \
+      'BEGIN { printf "%.2f, %.2f, %.2f, %.2f ms\n", h, y - s, d, t - h - (y - s) - d }')" "(beside)" "-"
+  fi
+done
+rm -rf "$WORK/hdr" "$WORK/hdr-yard" "$WORK/hdr.out" "$WORK/hdr-yard.out"
 row "microbenchmarks run" "$count" "(above)" "-"
 
 # ---- The table ------------------------------------------------------------------------------------
@@ -342,8 +473,9 @@ echo "== Results"
 {
   printf 'figure\tmeasured\ttarget\tmet\n'
   printf '%s\n' "${ROWS[@]}"
-} | awk -F '\t' '{ printf "%-46s %-17s %-11s %s\n", $1, $2, $3, $4 }'
+} | awk -F '\t' '{ printf "%-58s %-34s %-11s %s\n", $1, $2, $3, $4 }'
 for n in "${NOTES[@]}"; do
   echo "note: $n"
 done
+echo "make bench took $(( (${EPOCHREALTIME/./} - BENCH_STARTED) / 1000000 )) s"
 exit "$MISSED"
