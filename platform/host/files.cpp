@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/host/descriptors.h"
 #include "platform/host/interrupts.h"
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr size_t WRITE_BUFFER_SIZE = 1 << 16;
+constexpr size_t READ_BUFFER_SIZE = 1 << 16;
+// Reads of this much or more go straight into the caller's memory.
+constexpr size_t DIRECT_READ_SIZE = 1 << 14;
 
 // Every write of a file's bytes is a point where it physically changes.
 bool write_all(int fd, const uint8_t* data, size_t size) {
@@ -113,6 +118,11 @@ bool file_exists(const char* name) {
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+bool write_standard_output(std::span<const char> bytes) {
+  std::fflush(stdout);
+  return ::write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
 void guard_standard_streams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -148,34 +158,63 @@ bool InputFile::open(const char* name) {
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags != -1) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  file_ = ::fdopen(fd, "rb");
-  if (!file_) {
-    const int error = errno;
-    ::close(fd);
-    return refuse(FileType::regular, error);
-  }
+  fd_ = fd;
   open_type_ = FileType::regular;
   open_error_ = 0;
-  std::setvbuf(file_, nullptr, _IOFBF, WRITE_BUFFER_SIZE);
+  if (!buffer_) buffer_.reset(new uint8_t[READ_BUFFER_SIZE]);
   return true;
 }
 
-size_t InputFile::read(std::span<uint8_t> buffer) {
-  if (!file_ || buffer.empty()) return 0;
-  return std::fread(buffer.data(), 1, buffer.size(), file_);
+// Reads into `data` until it is full, the file ends or a read fails; returns
+// how many bytes arrived.
+size_t InputFile::read_into(uint8_t* data, size_t size) {
+  size_t got = 0;
+  while (got < size && error_ == 0) {
+    const ssize_t n = ::read(fd_, data + got, size - got);
+    if (n < 0) {
+      if (errno != EINTR) error_ = errno;
+      continue;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
 }
 
-bool InputFile::failed() const { return file_ && std::ferror(file_) != 0; }
+size_t InputFile::read(std::span<uint8_t> buffer) {
+  if (fd_ < 0 || buffer.empty()) return 0;
+  size_t got = std::min(buffer.size(), end_ - start_);
+  std::memcpy(buffer.data(), buffer_.get() + start_, got);
+  start_ += got;
+  if (got == buffer.size()) return got;
+  // The buffer is empty now.
+  const size_t rest = buffer.size() - got;
+  if (rest >= DIRECT_READ_SIZE) {
+    got += read_into(buffer.data() + got, rest);
+  } else {
+    start_ = 0;
+    end_ = read_into(buffer_.get(), READ_BUFFER_SIZE);
+    const size_t more = std::min(rest, end_);
+    std::memcpy(buffer.data() + got, buffer_.get(), more);
+    start_ = more;
+    got += more;
+  }
+  // Callers print errno of a failed read.
+  if (error_ != 0) errno = error_;
+  return got;
+}
 
 int64_t InputFile::size() const {
   struct stat st;
-  if (!file_ || ::fstat(::fileno(file_), &st) != 0) return -1;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
 void InputFile::close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  error_ = 0;
+  start_ = end_ = 0;
 }
 
 // ---- ReplacementFile ----------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -28,12 +29,18 @@ const char* file_type_text(FileType type);
 // thinned out, since each one overwrites the one before).
 bool output_is_terminal();
 
+// Writes `bytes` straight to standard output, behind whatever the C stream
+// holds (flushed first); false when they could not all be written.
+bool write_standard_output(std::span<const char> bytes);
+
 // Opens /dev/null on any of the standard descriptors 0, 1 and 2 that the
 // program was started without, so that no data file can ever be given one of
 // them and receive the program's messages.  Called first thing in main().
 void guard_standard_streams();
 
-// A read-only stream over a whole file, read in records.
+// A read-only stream over a whole file, read in records.  Small reads come
+// out of a buffer of its own; a large read (16 KiB or more) goes straight
+// into the caller's memory.
 class InputFile {
  public:
   InputFile() = default;
@@ -52,14 +59,21 @@ class InputFile {
   // Reads up to buffer.size() bytes; returns how many arrived (fewer only at
   // the end of the file or on a read error, see failed()).
   size_t read(std::span<uint8_t> buffer);
-  bool failed() const;          // a read error (not the end of the file)
+  bool failed() const { return error_ != 0; }  // a read error (not the end of the file)
+  int error() const { return error_; }         // errno of the read error
   int64_t size() const;         // the file's length in bytes, -1 if unknown
   void close();
 
  private:
-  std::FILE* file_ = nullptr;
+  size_t read_into(uint8_t* data, size_t size);
+
+  int fd_ = -1;
+  int error_ = 0;
   FileType open_type_ = FileType::missing;
   int open_error_ = 0;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t start_ = 0;  // the unread bytes of buffer_
+  size_t end_ = 0;
 };
 
 // The new version of a file, written under a temporary name and renamed

@@ -103,6 +103,25 @@ TEST_F(Files, CreateFailsWhenTheNameCannotBeFreed) {
   EXPECT_TRUE(exists(path("TEMP/inside")));
 }
 
+// Small reads come out of the file's own buffer, large ones straight from
+// the file: mixed, they still give every byte once, in order.
+TEST_F(Files, InputFileGivesEveryByteInOrderWhateverTheSizeOfItsReads) {
+  const Bytes data = pattern(300007);
+  e2e::write_file(path("DATA"), data);
+  InputFile in;
+  ASSERT_TRUE(in.open(path("DATA").c_str()));
+  Bytes got;
+  for (const size_t size : {3, 39, 100000, 1, 65536, 20000, 16383, 16384, 976, 262144}) {
+    Bytes part(size);
+    part.resize(in.read(part));
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(got, data);
+  Bytes more(10);
+  EXPECT_EQ(in.read(more), 0u);
+  EXPECT_FALSE(in.failed());
+}
+
 TEST_F(Files, InputFileReadsRecordsAndRefusesDirectories) {
   write(path("DATA"), "abcdefg");
   InputFile in;
