@@ -1,13 +1,15 @@
-// Checked reads, the end of a safe replace, refusals and progress lines.
+// Checked reads, passes over records, the end of a safe replace, refusals and
+// progress lines.
 #include "upgrader/file_steps.h"
 
 #include "platform/host/visible_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/command_line.h"
 
@@ -83,19 +85,25 @@ Opened open_data_file(InputFile& in, const char* name, bool replaced, std::strin
   return Opened::refused;
 }
 
-bool read_record(InputFile& in, std::span<uint8_t> record, const char* name) {
-  if (in.read(record) == record.size()) return true;
+void report_unread(const InputFile& in, const char* name) {
+  flush_progress();
   if (in.failed()) {
-    std::printf("Can't read %s: %s\n", name, std::strerror(errno));
+    std::printf("Can't read %s: %s\n", name, std::strerror(in.error()));
   } else {
     // The file shrank since its length was checked.
     std::printf("File %s ended before its last record\n", name);
   }
+}
+
+bool read_record(InputFile& in, std::span<uint8_t> record, const char* name) {
+  if (in.read(record) == record.size()) return true;
+  report_unread(in, name);
   return false;
 }
 
 bool write_record(ReplacementFile& out, std::span<const uint8_t> bytes, const char* name) {
   if (out.write(bytes)) return true;
+  flush_progress();
   std::printf("Can't write %s: %s; the file is left as it was\n", name,
               std::strerror(out.error()));
   return false;
@@ -108,7 +116,7 @@ bool carry_rest(InputFile& in, ReplacementFile& out, const char* name) {
     if (!write_record(out, std::span<const uint8_t>(chunk, got), name)) return false;
   }
   if (in.failed()) {
-    std::printf("Can't read %s: %s\n", name, std::strerror(errno));
+    report_unread(in, name);
     return false;
   }
   return true;
@@ -116,6 +124,7 @@ bool carry_rest(InputFile& in, ReplacementFile& out, const char* name) {
 
 StepResult finish_replacement(ReplacementFile& out, const char* name) {
   if (out.commit()) return StepResult::carry_on;
+  flush_progress();
   std::printf("Can't write %s: %s; the file is left as it was\n", name,
               std::strerror(out.error()));
   return StepResult::fail;
@@ -178,60 +187,132 @@ bool check_world(int32_t world, int16_t object_count, InputFile* objects, const 
   return !objects || check_length(*objects, name, object_count, ObjectRecord::size, 0);
 }
 
+// ---- RecordPass ------------------------------------------------------------------
+
 namespace {
 
-// A progress line is text and %d or %Nd directives (N below 10) of int
-// arguments: written here as printf writes them, since a progress line comes
-// with every record and printf's general machinery would cost more than the
-// record's own conversion.  False, with nothing written, for any other format.
-bool put_progress(const char* format, va_list args) {
-  char line[128];
-  size_t at = 0;
-  constexpr size_t widest = 1 + 9 + 11;  // a directive: width 9, or "-2147483648"
-  for (const char* f = format; *f != '\0'; ++f) {
-    if (at + widest > sizeof line) return false;
-    if (*f != '%') {
-      line[at++] = *f;
-      continue;
-    }
-    int width = 0;
-    if (f[1] >= '1' && f[1] <= '9') width = *++f - '0';
-    if (f[1] != 'd') return false;
-    ++f;
-    const int value = va_arg(args, int);
-    char digits[12];
-    size_t n = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-      digits[n++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) digits[n++] = '-';
-    for (size_t pad = n; pad < static_cast<size_t>(width); ++pad) line[at++] = ' ';
-    while (n > 0) line[at++] = digits[--n];
-  }
-  std::fwrite(line, 1, at, stdout);
-  return true;
+// The bytes read or written at once.
+constexpr size_t CHUNK_SIZE = 1 << 18;
+
+// The chunks of every pass, allocated once for the run: at least `size`
+// bytes of the input (0) or the output (1) chunk.
+uint8_t* chunk(int which, size_t size) {
+  static std::vector<uint8_t> chunks[2];
+  if (chunks[which].size() < size) chunks[which].resize(size);
+  return chunks[which].data();
 }
 
 }  // namespace
 
-void progress_line(bool last, const char* format, ...) {
+RecordPass::RecordPass(InputFile& in, ReplacementFile& out, const char* name, int64_t count,
+                       size_t record_size)
+    : in_(in),
+      out_(out),
+      name_(name),
+      left_(count > 0 ? count : 0),
+      record_size_(record_size),
+      output_size_(record_size),
+      per_chunk_(std::max<size_t>(1, CHUNK_SIZE / record_size)),
+      input_(chunk(0, per_chunk_ * record_size)),
+      output_(input_) {}
+
+RecordPass::RecordPass(InputFile& in, ReplacementFile& out, const char* name, int64_t count,
+                       size_t record_size, std::span<const uint8_t> blank)
+    : RecordPass(in, out, name, count, record_size) {
+  output_size_ = blank.size();
+  per_chunk_ = std::max<size_t>(1, CHUNK_SIZE / std::max(record_size, output_size_));
+  output_ = chunk(1, per_chunk_ * output_size_);
+  for (size_t i = 0; i < per_chunk_; ++i) {
+    std::memcpy(output_ + i * output_size_, blank.data(), output_size_);
+  }
+}
+
+bool RecordPass::write_held() {
+  const size_t done = held_;
+  held_ = next_ = 0;
+  return done == 0 || write_record(out_, {output_, done * output_size_}, name_);
+}
+
+bool RecordPass::refill() {
+  if (!write_held()) return false;
+  const size_t want = static_cast<size_t>(std::min<int64_t>(left_, static_cast<int64_t>(per_chunk_)));
+  const size_t got = in_.read({input_, want * record_size_});
+  held_ = got / record_size_;
+  left_ -= static_cast<int64_t>(held_);
+  if (held_ > 0) return true;
+  // Not one whole record (or none left of the count).
+  report_unread(in_, name_);
+  return false;
+}
+
+bool RecordPass::finish() { return write_held(); }
+
+// ---- ProgressLines -----------------------------------------------------------------
+
+namespace {
+
+char progress_buffer[1 << 18];
+ProgressLines* lines_under_way = nullptr;
+
+bool standard_output_is_terminal() {
+  static const bool terminal = output_is_terminal();
+  return terminal;
+}
+
+}  // namespace
+
+ProgressLines::ProgressLines(const char* prefix, int width, int64_t count)
+    : text_(prefix),
+      number_(text_.size()),
+      left_(count),
+      throttled_(standard_output_is_terminal()),
+      begin_(progress_buffer),
+      at_(progress_buffer),
+      end_(progress_buffer + sizeof progress_buffer) {
+  text_.append(static_cast<size_t>(width > 1 ? width - 1 : 0), ' ');
+  text_ += "0\r";
+  flush_progress();
+  lines_under_way = this;
+}
+
+ProgressLines::~ProgressLines() {
+  flush();
+  if (lines_under_way == this) lines_under_way = nullptr;
+}
+
+void ProgressLines::flush() {
+  if (at_ == begin_) return;
+  // As with the C stream, a failed write to standard output goes unreported.
+  (void)write_standard_output({begin_, static_cast<size_t>(at_ - begin_)});
+  at_ = begin_;
+}
+
+void ProgressLines::slow_line() {
+  if (!throttled_) {
+    flush();
+    if (static_cast<size_t>(end_ - at_) < text_.size()) {
+      (void)write_standard_output(text_);
+    } else {
+      std::memcpy(at_, text_.data(), text_.size());
+      at_ += text_.size();
+    }
+    count_up();
+    return;
+  }
+  // On a terminal every line overwrites the one before: about 30 a second
+  // are enough, and the last one always shows.
   using clock = std::chrono::steady_clock;
-  static const bool throttled = output_is_terminal();
   static clock::time_point shown{};
   constexpr auto interval = std::chrono::milliseconds(33);
-  if (throttled && !last) {
-    const auto now = clock::now();
-    if (now - shown < interval) return;
+  const bool last = --left_ <= 0;
+  const auto now = clock::now();
+  if (last || now - shown >= interval) {
     shown = now;
+    (void)write_standard_output(text_);
   }
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  if (!put_progress(format, copy)) std::vprintf(format, args);
-  va_end(copy);
-  va_end(args);
-  if (throttled) std::fflush(stdout);
+  count_up();
+}
+
+void flush_progress() {
+  if (lines_under_way != nullptr) lines_under_way->flush();
 }

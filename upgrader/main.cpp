@@ -6,8 +6,10 @@
 
 int main(int argc, char** argv) {
   guard_standard_streams();
-  // Redirected output gets one large buffer; a terminal sees each line.
-  if (!output_is_terminal()) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  // Redirected output gets a large buffer; a terminal sees each line.  (The
+  // progress lines go round it, see ProgressLines.)
+  static char buffer[1 << 16];
+  if (!output_is_terminal()) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   const int status = run_upgrader(argc, argv);
   std::fflush(stdout);
   return status;

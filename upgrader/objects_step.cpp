@@ -32,12 +32,18 @@ StepResult convert_object_file(InputFile& in, const char* name, const std::strin
     tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;
   }
-  ObjectRecord::Bytes object;
-  for (int16_t n = 0; n < object_count; ++n) {
-    progress_line(n == object_count - 1, "Update World %3d, Object %3d\r", world, n);
-    if (!read_record(in, object, name)) return StepResult::fail;
-    convert_world_object(object);
-    if (!write_record(out, object, name)) return StepResult::fail;
+  {  // the progress lines go out as the block ends, before what follows
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "Update World %3d, Object ", world);
+    ProgressLines progress(prefix, 3, object_count);
+    RecordPass pass(in, out, name, object_count, ObjectRecord::size);
+    for (int16_t n = 0; n < object_count; ++n) {
+      progress.line();
+      const std::span<uint8_t> object = pass.next();
+      if (object.empty()) return StepResult::fail;
+      convert_world_object(object.first<ObjectRecord::size>());
+    }
+    if (!pass.finish()) return StepResult::fail;
   }
   if (!carry_rest(in, out, name)) return StepResult::fail;
   in.close();
@@ -113,12 +119,16 @@ StepResult convert_players() {
   CountHeader::Bytes header;
   bytes::put_s32le(header, CountHeader::count, count);
   if (!write_record(out, header, PLAYERS_FILE)) return StepResult::fail;
-  PlayerRecord::Bytes player;
-  for (int16_t j = 0; j < count; ++j) {
-    if (!read_record(in, player, PLAYERS_FILE)) return StepResult::fail;
-    convert_player_record(player);
-    progress_line(j == count - 1, "Updating statistics record %d\r", j);
-    if (!write_record(out, player, PLAYERS_FILE)) return StepResult::fail;
+  {  // the progress lines go out as the block ends, before what follows
+    ProgressLines progress("Updating statistics record ", 1, count);
+    RecordPass pass(in, out, PLAYERS_FILE, count, PlayerRecord::size);
+    for (int16_t j = 0; j < count; ++j) {
+      const std::span<uint8_t> player = pass.next();
+      if (player.empty()) return StepResult::fail;
+      convert_player_record(player.first<PlayerRecord::size>());
+      progress.line();
+    }
+    if (!pass.finish()) return StepResult::fail;
   }
   if (!carry_rest(in, out, PLAYERS_FILE)) return StepResult::fail;
   in.close();

@@ -55,15 +55,17 @@ StepResult upgrade_to_101(int16_t major, int16_t minor) {
   }
   if (!write_record(out, header, TEXT_FILE)) return StepResult::fail;
 
-  TextRecord::Bytes record;
-  build_text_template(record);
-  OldTextRecord::Bytes old_record;
+  TextRecord::Bytes blank;
+  build_text_template(blank);
   const int32_t count = bytes::get_s32le(header, CountHeader::count);
+  RecordPass pass(in, out, TEXT_FILE, count, OldTextRecord::size, blank);
   for (int32_t j = 0; j < count; ++j) {
-    if (!read_record(in, old_record, TEXT_FILE)) return StepResult::fail;
-    widen_text_record(old_record, record);
-    if (!write_record(out, record, TEXT_FILE)) return StepResult::fail;
+    const std::span<uint8_t> old_record = pass.next();
+    if (old_record.empty()) return StepResult::fail;
+    widen_text_record(old_record.first<OldTextRecord::size>(),
+                      pass.output().first<TextRecord::size>());
   }
+  if (!pass.finish()) return StepResult::fail;
   in.close();
   const StepResult replaced = finish_replacement(out, TEXT_FILE);
   if (replaced != StepResult::carry_on) return replaced;

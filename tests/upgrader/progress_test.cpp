@@ -1,13 +1,14 @@
-// Progress lines: exactly the bytes printf writes for the same format and
-// values, whatever the value and however narrow the width.
+// Progress lines: exactly the bytes printf writes for the same line and
+// record number, and in order with everything else printed; passes over
+// records that span several chunks.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
+#include "e2e.h"
 #include "upgrader/file_steps.h"
 
 namespace {
@@ -30,44 +31,140 @@ std::string captured(Print print) {
   return text;
 }
 
-TEST(ProgressLine, WritesWhatPrintfWrites) {
-  const int values[] = {0,     1,     -1,     5,      -5,      9,      10,        -10,
-                        99,    -99,   100,    -100,   999,     -999,   1000,      12345,
-                        32766, 32767, -32767, -32768, 65535,   -65536, 123456789, -123456789,
-                        INT_MAX, INT_MIN, INT_MIN + 1};
-  for (const int v : values) {
-    for (const int w : {0, 7, -42, 100000}) {
-      SCOPED_TRACE(std::to_string(v) + " " + std::to_string(w));
-      char expected[256];
-      std::snprintf(expected, sizeof expected,
-                    "Update World %3d, Object %3d\rUpdating statistics record %d\r"
-                    "%1d|%2d|%9d|%d%d\r",
-                    v, w, v, v, w, v, w, v);
-      const std::string out = captured([&] {
-        progress_line(true, "Update World %3d, Object %3d\r", v, w);
-        progress_line(true, "Updating statistics record %d\r", v);
-        progress_line(true, "%1d|%2d|%9d|%d%d\r", v, w, v, w, v);
-      });
-      EXPECT_EQ(out, expected);
+// Every record number a 16-bit index reaches, through every carry, and a
+// prefix that ends in a digit, which the count never touches.
+TEST(ProgressLines, WriteWhatPrintfWrites) {
+  struct Case {
+    const char* prefix;
+    int width;
+    const char* format;
+    int count;
+  };
+  for (const Case& c : {Case{"Update World 999, Object ", 3, "Update World 999, Object %3d\r", 32767},
+                        Case{"Updating statistics record ", 1, "Updating statistics record %d\r", 32767},
+                        Case{"x9", 5, "x9%5d\r", 1001}, Case{"", 0, "%0d\r", 12}}) {
+    SCOPED_TRACE(c.format);
+    std::string expected;
+    for (int n = 0; n < c.count; ++n) {
+      char line[64];
+      std::snprintf(line, sizeof line, c.format, n);
+      expected += line;
     }
+    const std::string out = captured([&] {
+      ProgressLines progress(c.prefix, c.width, c.count);
+      for (int n = 0; n < c.count; ++n) progress.line();
+    });
+    EXPECT_EQ(out, expected);
   }
 }
 
-// Formats beyond %d and %Nd go through printf itself.
-TEST(ProgressLine, OtherFormatsAreLeftToPrintf) {
-  char expected[256];
-  std::snprintf(expected, sizeof expected, "%-4d|%04d|%10d|100%%|%x\r", -7, 42, -32768, 255);
-  EXPECT_EQ(captured([] { progress_line(true, "%-4d|%04d|%10d|100%%|%x\r", -7, 42, -32768, 255); }),
-            expected);
-#define ZAN_LONG_TEXT \
-  "A progress line longer than any that zanupd prints, so long that its text alone " \
-  "fills the line buffer before the number at its end comes to be written: "
-  std::snprintf(expected, sizeof expected, ZAN_LONG_TEXT "%3d\r", -32768);
-  EXPECT_EQ(captured([] { progress_line(true, ZAN_LONG_TEXT "%3d\r", -32768); }), expected);
-#undef ZAN_LONG_TEXT
-  const std::string long_text(200, 'x');
-  EXPECT_EQ(captured([&] { progress_line(true, "%s %d\r", long_text.c_str(), -1); }),
-            long_text + " -1\r");
+// What the C stream prints goes out in its place: before the lines when
+// printed before them, after them when printed after flush_progress().
+TEST(ProgressLines, KeepTheirPlaceAmongOtherOutput) {
+  const std::string out = captured([] {
+    std::printf("before\n");
+    ProgressLines progress("n ", 1, 4);
+    progress.line();
+    progress.line();
+    flush_progress();
+    std::printf("between\n");
+    progress.line();
+    progress.line();
+  });
+  EXPECT_EQ(out, "before\nn 0\rn 1\rbetween\nn 2\rn 3\r");
+}
+
+class RecordPassTest : public testing::Test {
+ protected:
+  std::string path(const char* name) const { return dir_.file(name); }
+  e2e::TempDir dir_;
+};
+
+e2e::Bytes numbered(size_t records, size_t size) {
+  e2e::Bytes bytes(records * size);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i / size * 31 + i % size);
+  return bytes;
+}
+
+// A million bytes in records of 39, several chunks: each record handed out
+// once, in order, changed in place, everything written back.
+TEST_F(RecordPassTest, ConvertsInPlaceAcrossChunks) {
+  constexpr size_t count = 25641;
+  const e2e::Bytes in_bytes = numbered(count, 39);
+  e2e::write_file(path("IN"), in_bytes);
+  InputFile in;
+  ASSERT_TRUE(in.open(path("IN").c_str()));
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("OUT")));
+  e2e::Bytes expected = in_bytes;
+  {
+    RecordPass pass(in, out, "IN", count, 39);
+    for (size_t n = 0; n < count; ++n) {
+      const std::span<uint8_t> record = pass.next();
+      ASSERT_EQ(record.size(), 39u);
+      ASSERT_EQ(record[1], in_bytes[n * 39 + 1]);
+      record[0] = static_cast<uint8_t>(n);
+      expected[n * 39] = static_cast<uint8_t>(n);
+      ASSERT_EQ(pass.output().data(), record.data());
+    }
+    ASSERT_TRUE(pass.finish());
+  }
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(e2e::read_file(path("OUT")), expected);
+}
+
+// Widening: every output record starts as the blank, the input record put
+// over its start; the blank's tail stays in every record.
+TEST_F(RecordPassTest, WidensIntoBlankRecordsAcrossChunks) {
+  constexpr size_t count = 1000;  // 976000 bytes out
+  const e2e::Bytes in_bytes = numbered(count, 244);
+  e2e::write_file(path("IN"), in_bytes);
+  e2e::Bytes blank(976);
+  for (size_t i = 0; i < blank.size(); ++i) blank[i] = static_cast<uint8_t>(200 + i % 7);
+  InputFile in;
+  ASSERT_TRUE(in.open(path("IN").c_str()));
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("OUT")));
+  e2e::Bytes expected;
+  {
+    RecordPass pass(in, out, "IN", count, 244, blank);
+    for (size_t n = 0; n < count; ++n) {
+      const std::span<uint8_t> record = pass.next();
+      ASSERT_EQ(record.size(), 244u);
+      const std::span<uint8_t> wide = pass.output();
+      ASSERT_EQ(wide.size(), 976u);
+      std::copy(record.begin(), record.end(), wide.begin());
+      expected.insert(expected.end(), record.begin(), record.end());
+      expected.insert(expected.end(), blank.begin() + 244, blank.end());
+    }
+    ASSERT_TRUE(pass.finish());
+  }
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(e2e::read_file(path("OUT")), expected);
+}
+
+// A file shorter than its count: the whole records come first, then the
+// message, after the progress lines printed so far.
+TEST_F(RecordPassTest, AShortFileEndsThePassAtItsFirstMissingRecord) {
+  e2e::write_file(path("IN"), numbered(10000, 39));
+  InputFile in;
+  ASSERT_TRUE(in.open(path("IN").c_str()));
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("OUT")));
+  size_t handed = 0;
+  const std::string printed = captured([&] {
+    ProgressLines progress("", 1, 10002);
+    RecordPass pass(in, out, "IN", 10002, 39);
+    for (;;) {
+      progress.line();
+      if (pass.next().empty()) break;
+      ++handed;
+    }
+  });
+  EXPECT_EQ(handed, 10000u);
+  const std::string tail = "9998\r9999\r10000\rFile IN ended before its last record\n";
+  ASSERT_GE(printed.size(), tail.size());
+  EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
 }
 
 }  // namespace
