@@ -72,6 +72,20 @@ TEST(ZanupdSituations, ASecondRunWhileOneHoldsTheDirectory) {
   }
 }
 
+// A directory that cannot be held at all (here one the program may not
+// read) is not worked in without the hold.
+TEST(ZanupdSituations, ADirectoryThatCannotBeLocked) {
+  e2e::TempDir dir;
+  fixture::write_all(dir.path(), fixture::classic(115));
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0311), 0);
+  const auto run = e2e::run(ZANUPD, dir.path(), {"!"}, e2e::careful());
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(run.out, fixture::banner() + "Can't lock the adventure in " +
+                         std::filesystem::canonical(dir.path()).string() + ": Permission denied\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(e2e::describe_difference(fixture::classic(115), e2e::snapshot(dir.path())), "");
+}
+
 // A killed run leaves no lock behind: the next run goes ahead.
 TEST(ZanupdSituations, AKilledHolderLeavesNothingToCleanUp) {
   e2e::TempDir dir;
