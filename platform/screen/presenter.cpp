@@ -8,7 +8,6 @@
 // So the program never waits for the window, and a frame is never half
 // drawn.  At exit the program's thread takes the last frame itself, and the
 // presenter shows it and closes the window.
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/host/signals.h"
