@@ -164,11 +164,18 @@ class Child {
     if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
     return !status_;
   }
-  // Waits for its end: false if it did not end in time.
+  // Waits for its end: false if it did not end in time, and then it is
+  // killed, so that nothing waits on it after.
   bool wait() {
     const auto deadline = Clock::now() + PATIENCE;
     while (running()) {
-      if (Clock::now() > deadline) return false;
+      if (Clock::now() > deadline) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = status;
+        return false;
+      }
       std::this_thread::sleep_for(milliseconds(10));
     }
     return true;
@@ -427,7 +434,7 @@ TEST_F(ZanWindow, NoWindowUnlessOneIsAsked) {
     Child zanhdr(ZANHDR, {"-VLO"}, dir.path(), env);
     zanhdr.close_input();
     bool seen = false;
-    while (zanhdr.running()) {
+    for (auto deadline = Clock::now() + PATIENCE; zanhdr.running() && Clock::now() < deadline;) {
       seen = seen || x.find_window("zanhdr") != 0;
       std::this_thread::sleep_for(milliseconds(20));
     }
