@@ -2,9 +2,10 @@
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build asan demo test bench clean
+.PHONY: all deps build asan windows demo test bench clean
 
 all: build
 
@@ -28,14 +29,25 @@ demo: deps
 	  { tail -n 40 $(BUILD)/build.log; echo "The build failed: the end of $(BUILD)/build.log is above."; exit 1; }
 	@bash scripts/demo.sh $(BUILD)
 
-# Every test, in a normal build and again under AddressSanitizer and UBSan.
-test: build asan
+# The Windows programs, cross-built, and their zip; the font converter of the
+# native build makes the font.
+windows: build
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZAN_WERROR=ON \
+	  -DZAN_HOST_FONTC=$(abspath $(BUILD))/build-tools/zan_fontc
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP -B package >/dev/null && ls package/*.zip
+
+# Every test, in a normal build and again under AddressSanitizer and UBSan,
+# and the Windows build's under Wine (which fails loudly where Wine cannot
+# start).
+test: build asan windows
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j$(JOBS)
 
 bench: build
 	bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

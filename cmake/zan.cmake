@@ -1,11 +1,29 @@
 # Small helpers shared by the folders' CMakeLists.
 
-# zan_library(NAME DIR [LIBS ...]): a static library of every .cpp in DIR
-# except main.cpp; DIR's parent is on the include path, so sources include
+# The sources of the current folder that this system builds: every .cpp,
+# except that a file ending in _windows.cpp (or _windows_test.cpp) is built
+# on Windows alone and the files named in the list POSIX are built
+# everywhere else alone.
+function(zan_system_sources out)
+  cmake_parse_arguments(ARG "" "" "POSIX" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    foreach(posix ${ARG_POSIX})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${posix})
+    endforeach()
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows(_test)?\\.cpp$")
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# zan_library(NAME DIR [LIBS ...] [POSIX FILE...]): a static library of
+# every .cpp in DIR except main.cpp, as zan_system_sources chooses them;
+# DIR's parent is on the include path, so sources include
 # "platform/host/files.h", "display/display.h" and so on.
 function(zan_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "LIBS;POSIX" ${ARGN})
+  zan_system_sources(sources POSIX ${ARG_POSIX})
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
@@ -17,14 +35,18 @@ function(zan_library name)
   endif()
 endfunction()
 
-# zan_test(NAME DIR LIBS ...): one GoogleTest binary of every .cpp in DIR,
-# its tests discovered by ctest and labelled by kind: a test suite named
-# after a program (Zanupd..., Zanhdr..., Zansample..., Zanview...,
+# zan_test(NAME DIR LIBS ... [POSIX FILE...] [WINDOWS_EXCLUDE PATTERN...]):
+# one GoogleTest binary of every .cpp in DIR (as zan_system_sources chooses
+# them), its tests discovered by ctest and labelled by kind: a test suite
+# named after a program (Zanupd..., Zanhdr..., Zansample..., Zanview...,
 # Zancon..., ZanCommandLine) runs the built programs and is `end-to-end`;
-# every other test is a `unit` test.  `ctest -L unit` runs the one kind.
+# every other test is a `unit` test.  `ctest -L unit` runs the one kind.  In
+# the Windows build the binary runs whole under Wine as one test (one Wine
+# start, not one a test case), less the test cases WINDOWS_EXCLUDE names
+# (GoogleTest filter patterns).
 function(zan_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "LIBS;POSIX;WINDOWS_EXCLUDE" ${ARGN})
+  zan_system_sources(sources POSIX ${ARG_POSIX})
   if(NOT sources)
     return()
   endif()
@@ -32,13 +54,29 @@ function(zan_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zan_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    ZAN_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    ZAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(end_to_end "Zan*:*/Zan*")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${end_to_end}"
-                       PROPERTIES LABELS unit)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${end_to_end}"
-                       PROPERTIES LABELS end-to-end)
+    ZAN_BUILD_DIR="${ZAN_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}"
+    ZAN_SOURCE_DIR="${ZAN_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}")
+  if(WIN32)
+    set(filter "*")
+    if(ARG_WINDOWS_EXCLUDE)
+      list(JOIN ARG_WINDOWS_EXCLUDE ":" excluded)
+      set(filter "*-${excluded}")
+    endif()
+    # Every file the tests open is binary, as the programs' standard streams
+    # are: "\n" stays one byte.
+    target_link_libraries(${name} PRIVATE -l:binmode.o)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${ZAN_WINE_ENVIRONMENT}"
+      FIXTURES_REQUIRED wine
+      TIMEOUT 300)
+  else()
+    set(end_to_end "Zan*:*/Zan*")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${end_to_end}"
+                         PROPERTIES LABELS unit)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${end_to_end}"
+                         PROPERTIES LABELS end-to-end)
+  endif()
 endfunction()
 
 # zan_program(NAME SOURCES... LIBS ...): a program at the top of the build
@@ -47,7 +85,7 @@ function(zan_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${name} RUNTIME DESTINATION ${ZAN_INSTALL_BINDIR})
 endfunction()
 
 # zan_tool(NAME DIR LIBS ...): a program of every .cpp in DIR, if DIR has any.

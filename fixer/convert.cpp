@@ -24,7 +24,7 @@ int image_pace_ms = 0;
 
 // Ends the program from inside a conversion: the display first goes back to
 // its starting mode, so that the message is seen in text mode.
-__attribute__((format(printf, 2, 3))) ProgramEnd end_program(int status, const char* format, ...) {
+__attribute__((format(gnu_printf, 2, 3))) ProgramEnd end_program(int status, const char* format, ...) {
   restore_display();
   va_list args;
   va_start(args, format);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/arguments.h"
 #include "fixer/fixer.h"
 #include "platform/host/files.h"
 #include "platform/host/visible_text.h"
@@ -46,6 +47,7 @@ int image_pace(const char* setting) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  use_utf8_arguments(argc, argv);
   guard_standard_streams();
   // The machine zanhdr draws on: the stand-in BIOS, then the software
   // adapter, which starts in the mode the BIOS reports.

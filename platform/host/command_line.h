@@ -18,7 +18,7 @@ void print_version(const char* program);
 // "COMMAND: WHAT" and "Try 'COMMAND --help'." on standard error; returns
 // EXIT_USAGE.  command is the program, or the program and its subcommand
 // ("zansample graphics").
-int usage_error(const char* command, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int usage_error(const char* command, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
 
 // "PROGRAM: FILE: REASON" on standard error, the reason from the error
 // number (errno) of the failure; nothing for an error number of 0.

@@ -7,10 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-
-#include "platform/host/visible_text.h"
 
 DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) ::close(fd_);
@@ -38,17 +34,4 @@ std::string current_directory() {
   char path[PATH_MAX];
   if (::getcwd(path, sizeof path) == nullptr) return ".";
   return path;
-}
-
-bool hold_current_directory(DirectoryLock& lock) {
-  const DirectoryLock::Result result = lock.take(".");
-  if (result == DirectoryLock::Result::held) return true;
-  const std::string directory = visible(current_directory());
-  if (result == DirectoryLock::Result::busy) {
-    std::printf("The adventure in %s is in use by another ZANUPD or ZANHDR; try again when it has finished.\n",
-                directory.c_str());
-  } else {
-    std::printf("Can't lock the adventure in %s: %s\n", directory.c_str(), std::strerror(lock.error()));
-  }
-  return false;
 }

@@ -17,9 +17,6 @@
 namespace {
 
 constexpr size_t WRITE_BUFFER_SIZE = 1 << 16;
-constexpr size_t READ_BUFFER_SIZE = 1 << 16;
-// Reads of this much or more go straight into the caller's memory.
-constexpr size_t DIRECT_READ_SIZE = 1 << 14;
 
 // Every write of a file's bytes is a point where it physically changes.
 bool write_all(int fd, const uint8_t* data, size_t size) {
@@ -97,20 +94,6 @@ FileType entry_type(const char* name) {
   return type_of(st.st_mode);
 }
 
-const char* file_type_text(FileType type) {
-  switch (type) {
-    case FileType::missing: return "missing";
-    case FileType::regular: return "a regular file";
-    case FileType::directory: return "a directory";
-    case FileType::fifo: return "a FIFO";
-    case FileType::device: return "a device";
-    case FileType::socket: return "a socket";
-    case FileType::symbolic_link: return "a symbolic link";
-    case FileType::other: break;
-  }
-  return "not a regular file";
-}
-
 bool file_exists(const char* name) {
   struct stat st;
   return ::stat(name, &st) == 0;
@@ -161,7 +144,6 @@ bool InputFile::open(const char* name) {
   fd_ = fd;
   open_type_ = FileType::regular;
   open_error_ = 0;
-  if (!buffer_) buffer_.reset(new uint8_t[READ_BUFFER_SIZE]);
   return true;
 }
 
@@ -178,29 +160,6 @@ size_t InputFile::read_into(uint8_t* data, size_t size) {
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  return got;
-}
-
-size_t InputFile::read(std::span<uint8_t> buffer) {
-  if (fd_ < 0 || buffer.empty()) return 0;
-  size_t got = std::min(buffer.size(), end_ - start_);
-  std::memcpy(buffer.data(), buffer_.get() + start_, got);
-  start_ += got;
-  if (got == buffer.size()) return got;
-  // The buffer is empty now.
-  const size_t rest = buffer.size() - got;
-  if (rest >= DIRECT_READ_SIZE) {
-    got += read_into(buffer.data() + got, rest);
-  } else {
-    start_ = 0;
-    end_ = read_into(buffer_.get(), READ_BUFFER_SIZE);
-    const size_t more = std::min(rest, end_);
-    std::memcpy(buffer.data() + got, buffer_.get(), more);
-    start_ = more;
-    got += more;
-  }
-  // Callers print errno of a failed read.
-  if (error_ != 0) errno = error_;
   return got;
 }
 

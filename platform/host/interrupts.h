@@ -18,7 +18,9 @@ class InterruptsHeld {
   InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 
  private:
-  sigset_t previous_;
+#ifndef _WIN32
+  sigset_t previous_;  // Windows holds them with a lock instead
+#endif
 };
 
 // Marks `name`, just created by this program, for removal on one of the

@@ -1,14 +1,11 @@
-// Directory lookups without regard to case, over one listing (readdir).
+// Directory lookups without regard to case, over one listing.
 #include "platform/host/names.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/bytes/ascii.h"
+#include "platform/host/directory_listing.h"
+#include "platform/host/files.h"
 
 std::string fold_case(std::string_view name) { return ascii::lower(name); }
 
@@ -16,20 +13,9 @@ bool DirectoryNames::read(const std::string& directory) {
   directory_ = directory;
   listed_ = false;
   by_folded_name_.clear();
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return false;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") by_folded_name_.emplace(fold_case(name), name);
-  }
-  const int error = errno;
-  ::closedir(dir);
-  if (error != 0) {
-    by_folded_name_.clear();
-    errno = error;
-    return false;
-  }
+  std::vector<std::string> names;
+  if (!list_directory(directory, names)) return false;
+  for (const std::string& name : names) by_folded_name_.emplace(fold_case(name), name);
   listed_ = true;
   return true;
 }
@@ -37,9 +23,8 @@ bool DirectoryNames::read(const std::string& directory) {
 std::vector<std::string> DirectoryNames::every(std::string_view name) const {
   std::vector<std::string> names;
   if (!listed_) {
-    struct stat st;
     const std::string path = directory_ + "/" + std::string(name);
-    if (::lstat(path.c_str(), &st) == 0) names.emplace_back(name);
+    if (entry_type(path.c_str()) != FileType::missing) names.emplace_back(name);
     return names;
   }
   const auto [first, last] = by_folded_name_.equal_range(fold_case(name));
@@ -64,6 +49,6 @@ NameMatch DirectoryNames::find(std::string_view name) const {
 
 void remove_temporary_leftovers(const DirectoryNames& names, std::string_view temp_name) {
   for (const std::string& name : names.every(temp_name)) {
-    if (name != temp_name) (void)::unlink(name.c_str());
+    if (name != temp_name) (void)remove_entry(name);
   }
 }

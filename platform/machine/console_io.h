@@ -27,4 +27,4 @@ void install_console_output(ConsoleOutput* output);
 void console_write(std::string_view text);
 void console_write_char(char c);
 // A formatted write, as printf formats it.
-void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void console_printf(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));

@@ -4,8 +4,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -15,6 +13,7 @@
 
 #include "platform/bytes/ascii.h"
 #include "platform/host/descriptors.h"
+#include "platform/terminal/pc_characters.h"
 #include "platform/terminal/terminal_keyboard.h"
 
 namespace {
@@ -144,38 +143,6 @@ bool begin_raw_mode(int input_fd, int output_fd, std::string_view start, std::st
   return true;
 }
 
-constexpr std::string_view START = "\x1b[0m\x1b[1;25r\x1b[H\x1b[2J";
-constexpr std::string_view END = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
-
-// PC colour numbers (blue 1, green 2, red 4) in the terminal's order (red 1,
-// green 2, blue 4).
-constexpr std::array<int, 8> ANSI_COLOUR{0, 4, 2, 6, 1, 5, 3, 7};
-
-// The PC's characters 128 to 255 in UTF-8, "?" where there is no
-// conversion.
-const std::array<std::string, 128>& pc_characters_in_utf8() {
-  static const std::array<std::string, 128> characters = [] {
-    std::array<std::string, 128> table;
-    table.fill("?");
-    iconv_t convert = iconv_open("UTF-8", "IBM437");
-    if (convert == reinterpret_cast<iconv_t>(-1)) return table;
-    for (size_t i = 0; i < table.size(); ++i) {
-      char in = static_cast<char>(128 + i);
-      char out[8];
-      char* in_at = &in;
-      char* out_at = out;
-      size_t in_left = 1;
-      size_t out_left = sizeof out;
-      if (iconv(convert, &in_at, &in_left, &out_at, &out_left) != static_cast<size_t>(-1)) {
-        table[i].assign(out, static_cast<size_t>(out_at - out));
-      }
-    }
-    iconv_close(convert);
-    return table;
-  }();
-  return characters;
-}
-
 // The PC's characters 128 to 255 as a UTF-8 terminal sends them, each
 // giving the code the PC's keyboard gives for it.
 void add_pc_characters(KeyMap& keys) {
@@ -198,112 +165,14 @@ bool locale_is_utf8() {
 
 }  // namespace
 
-// ---- The screen -----------------------------------------------------------------
-
-std::string_view TerminalScreen::start_sequence() { return START; }
-std::string_view TerminalScreen::end_sequence() { return END; }
-
-std::string TerminalScreen::colours(uint8_t attribute) {
-  if (attribute == 0x07) return "\x1b[0m";
-  int foreground = attribute & 0x07;
-  bool bright = (attribute & 0x08) != 0;
-  int background = (attribute >> 4) & 0x07;
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (bright ? 90 : 30) + ANSI_COLOUR[foreground],
-                40 + ANSI_COLOUR[background], (attribute & 0x80) != 0 ? ";5" : "");
-  return buffer;
-}
-
-void TerminalScreen::move_to(int row, int column) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", std::clamp(row, 0, TEXT_ROWS - 1) + 1,
-                std::clamp(column, 0, TEXT_COLUMNS - 1) + 1);
-  out_ += buffer;
-}
-
-void TerminalScreen::use_attribute(uint8_t attribute) {
-  if (attribute == attribute_) return;
-  out_ += colours(attribute);
-  attribute_ = attribute;
-}
-
-// Every byte of a text takes one column, as on the PC.
-void TerminalScreen::show(uint8_t c) {
-  if (c >= 32 && c < 127) {
-    out_ += static_cast<char>(c);
-  } else if (c >= 128 && unicode_) {
-    out_ += pc_characters_in_utf8()[c - 128];
-  } else {
-    out_ += '?';
-  }
-}
-
-void TerminalScreen::send() {
-  if (!out_.empty()) writer_(out_);
-  out_.clear();
-}
-
-void TerminalScreen::put(uint8_t c) {
-  switch (c) {
-    case '\r':
-    case '\b':
-    case '\a':
-      out_ += static_cast<char>(c);
-      return;
-    case '\n':
-      // A new row comes in the terminal's own colours, as the stand-in's.
-      use_attribute(0x07);
-      out_ += '\n';
-      return;
-    default:
-      break;
-  }
-  int row = screen_.cursor_row();
-  int column = screen_.cursor_column();
-  use_attribute(screen_.cell(row, column).attribute);
-  show(c);
-  if (column == TEXT_COLUMNS - 1) {
-    // The stand-in goes on to the next row at once (scrolling at the
-    // bottom); the terminal would wait for the next character.
-    use_attribute(0x07);
-    out_ += "\r\n";
-  }
-}
-
-void TerminalScreen::flush() { send(); }
-
-void TerminalScreen::cursor_moved(int row, int column) {
-  move_to(row, column);
-  send();
-}
-
-void TerminalScreen::window_scrolled(int top, int left, int bottom, int right, int, uint8_t) {
-  // The stand-in has the window's new cells; show them.
-  top = std::max(top, 0);
-  left = std::max(left, 0);
-  bottom = std::min(bottom, TEXT_ROWS - 1);
-  right = std::min(right, TEXT_COLUMNS - 1);
-  for (int row = top; row <= bottom; ++row) {
-    move_to(row, left);
-    for (int column = left; column <= right; ++column) {
-      const TextCell& cell = screen_.cell(row, column);
-      use_attribute(cell.attribute);
-      show(cell.character);
-    }
-  }
-  use_attribute(0x07);
-  move_to(screen_.cursor_row(), screen_.cursor_column());
-  send();
-}
-
 // ---- The session ----------------------------------------------------------------
 
 TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   std::fflush(stdout);
   TerminalKeys keys = terminal_keys(std::getenv("TERM"));
-  std::string start = keys.keypad_on + std::string(START);
-  std::string end = keys.keypad_off + std::string(END);
+  std::string start = keys.keypad_on + std::string(TerminalScreen::start_sequence());
+  std::string end = keys.keypad_off + std::string(TerminalScreen::end_sequence());
   bool unicode = locale_is_utf8();
   if (unicode) add_pc_characters(keys.keys);
   StandInBios& bios = bios_;

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/machine/console_io.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/standin_bios.h"
 
 class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
@@ -81,7 +82,7 @@ class TerminalSession {
  private:
   bool active_ = false;
   StandInBios& bios_;
-  std::unique_ptr<class TerminalKeyboard> keyboard_;
+  std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<TerminalScreen> screen_;
   std::unique_ptr<TextScreenOutput> output_;
 };

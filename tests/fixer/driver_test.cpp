@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "fixer/fixer.h"
 #include "fixer_support.h"
+#include "platform/host/files.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ class FixerTest : public ::testing::Test {
     std::string arg = option;
     char* argv[] = {program, arg.data(), nullptr};
     ::testing::internal::CaptureStdout();
+    guard_standard_streams();  // as main() does: the bytes go out as they are
     const int status = zanhdr_main(2, argv, nullptr);
     out_ = ::testing::internal::GetCapturedStdout();
     return status;

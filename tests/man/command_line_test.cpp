@@ -4,6 +4,8 @@
 // (or a line it must hold) and the exit status; the other stream must hold
 // nothing but what the case allows.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 void world_index_only(const e2e::TempDir& dir) { dir.write("WORLD.IDX", {0, 0, 0, 0}); }
 
 void make_directory(const e2e::TempDir& dir, const char* name) {
-  ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file(name)));
   dir.write(std::string(name) + "/inside", {});
 }
 

@@ -1,9 +1,11 @@
 // The file services: records in, the safe replace out.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ class Files : public testing::Test {
   std::string path(const char* name) const { return dir_.file(name); }
   static Bytes read(const std::string& p) { return e2e::read_file(p); }
   static void write(const std::string& p, const std::string& s) { e2e::write_file(p, e2e::bytes_of(s)); }
-  static bool exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
+  static bool exists(const std::string& p) { return std::filesystem::exists(p); }
   e2e::TempDir dir_;
 };
 
@@ -31,7 +33,6 @@ Bytes pattern(size_t n) {
 
 TEST_F(Files, ReplaceWritesEverythingAndRenamesOverTheTarget) {
   write(path("TARGET"), "old");
-  ::chmod(path("TARGET").c_str(), 0640);
   ReplacementFile out;
   ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
   const Bytes big = pattern(200000);  // more than one buffer
@@ -50,9 +51,19 @@ TEST_F(Files, ReplaceWritesEverythingAndRenamesOverTheTarget) {
   expected.insert(expected.end(), big.begin(), big.end());
   EXPECT_EQ(read(path("TARGET")), expected);
   EXPECT_FALSE(exists(path("TEMP")));
-  struct stat st;
-  ASSERT_EQ(::stat(path("TARGET").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(Files, TheNewVersionKeepsThePermissionsOfTheOld) {
+  namespace fs = std::filesystem;
+  write(path("TARGET"), "old");
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path("TARGET"), mode);
+  ReplacementFile out;
+  ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
+  ASSERT_TRUE(out.write(pattern(10)));
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(read(path("TARGET")), pattern(10));
+  EXPECT_EQ(fs::status(path("TARGET")).permissions() & fs::perms::all, mode);
 }
 
 TEST_F(Files, DiscardAndDestructionLeaveTheTargetAsItWas) {
@@ -72,7 +83,7 @@ TEST_F(Files, DiscardAndDestructionLeaveTheTargetAsItWas) {
 
 TEST_F(Files, ALeftoverIsReplacedAndALinkIsNeverFollowed) {
   write(path("victim"), "keep");
-  ASSERT_EQ(::symlink(path("victim").c_str(), path("TEMP").c_str()), 0);
+  std::filesystem::create_symlink(path("victim"), path("TEMP"));
   ReplacementFile out;
   ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
   ASSERT_TRUE(out.write(pattern(10)));
@@ -82,7 +93,7 @@ TEST_F(Files, ALeftoverIsReplacedAndALinkIsNeverFollowed) {
 }
 
 TEST_F(Files, AFailedRenameRemovesTheTemporaryFile) {
-  ASSERT_EQ(::mkdir(path("TARGET").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(path("TARGET")));
   write(path("TARGET/inside"), "x");
   ReplacementFile out;
   ASSERT_TRUE(out.create(path("TEMP"), path("TARGET")));
@@ -94,7 +105,7 @@ TEST_F(Files, AFailedRenameRemovesTheTemporaryFile) {
 }
 
 TEST_F(Files, CreateFailsWhenTheNameCannotBeFreed) {
-  ASSERT_EQ(::mkdir(path("TEMP").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(path("TEMP")));
   write(path("TEMP/inside"), "x");
   ReplacementFile out;
   EXPECT_FALSE(out.create(path("TEMP"), path("TARGET")));
@@ -136,12 +147,18 @@ TEST_F(Files, InputFileReadsRecordsAndRefusesDirectories) {
   EXPECT_FALSE(in.open(path("missing").c_str()));
   EXPECT_FALSE(in.open(dir_.path().c_str()));
   EXPECT_EQ(in.open_type(), FileType::directory);
+#ifdef _WIN32
+  // A device is refused, never read (the console's input would wait).
+  EXPECT_FALSE(in.open("NUL"));
+  EXPECT_EQ(in.open_type(), FileType::device);
+#else
   // A FIFO is refused at once, never opened (which would wait for a writer).
   ASSERT_EQ(::mkfifo(path("PIPE").c_str(), 0644), 0);
   EXPECT_FALSE(in.open(path("PIPE").c_str()));
   EXPECT_EQ(in.open_type(), FileType::fifo);
   EXPECT_FALSE(in.open("/dev/zero"));
   EXPECT_EQ(in.open_type(), FileType::device);
+#endif
   EXPECT_FALSE(in.open(path("missing").c_str()));
   EXPECT_EQ(in.open_type(), FileType::missing);
   EXPECT_TRUE(file_exists(path("DATA").c_str()));

@@ -3,12 +3,26 @@
 // tests can use the same pieces.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+// Windows has no signals; a program the test hook kills there ends with the
+// status 128 + 9, which run() reports as this signal.
+#ifndef SIGKILL
+#define SIGKILL 9
+#endif
+
 namespace e2e {
+
+// What the system adds to a program's name to make its file name.
+#ifdef _WIN32
+inline const std::string PROGRAM_SUFFIX = ".exe";
+#else
+inline const std::string PROGRAM_SUFFIX;
+#endif
 
 using Bytes = std::vector<uint8_t>;
 

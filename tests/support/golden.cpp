@@ -21,13 +21,13 @@ std::filesystem::path actual_path(const std::string& name) {
   if (!std::filesystem::exists(reference)) {
     std::error_code ignored;
     std::filesystem::create_directories(reference.parent_path(), ignored);
-    if (!write_png(reference.c_str(), picture)) {
+    if (!write_png(reference.string().c_str(), picture)) {
       return ::testing::AssertionFailure() << "cannot write the reference " << reference;
     }
     return ::testing::AssertionFailure() << "no reference yet: written " << reference << ", look at it";
   }
   RgbImage expected;
-  if (!read_png(reference.c_str(), expected)) {
+  if (!read_png(reference.string().c_str(), expected)) {
     return ::testing::AssertionFailure() << "cannot read the reference " << reference;
   }
   if (expected == picture) {
@@ -54,6 +54,6 @@ std::filesystem::path actual_path(const std::string& name) {
     }
     failure << ": " << differing << " pixels, the first at (" << first_x << ", " << first_y << ")";
   }
-  if (write_png(actual.c_str(), picture)) failure << "; see " << actual;
+  if (write_png(actual.string().c_str(), picture)) failure << "; see " << actual;
   return failure;
 }

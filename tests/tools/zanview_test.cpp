@@ -453,7 +453,7 @@ TEST(ZanviewSheet, FontFromTheCurrentDirectoryFirstAndNoneMeansNoCaptions) {
     TempDir dir;
     dir.write("VQBLOCKS.VLO", file);
     std::filesystem::create_directory(dir.file("bin"));
-    std::filesystem::copy_file(ZAN_BUILD_DIR "/zanview", dir.file("bin/zanview"));
+    std::filesystem::copy_file(ZAN_BUILD_DIR "/zanview" + e2e::PROGRAM_SUFFIX, dir.file("bin/zanview" + e2e::PROGRAM_SUFFIX));
     e2e::RunOptions options;
     options.capture_stderr = true;
     const RunResult run = e2e::run(dir.file("bin/zanview"), dir.path(), {"-o", "sheet.png", "VQBLOCKS.VLO"}, options);

@@ -1,9 +1,8 @@
 // zanupd when things go wrong: full disks, kills at any point, files shorter
 // than their counts or out of format, and a hostile temporary name.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "e2e.h"
 #include "fixture.h"
@@ -249,7 +248,7 @@ TEST(ZanupdTemporaryFile, ASymbolicLinkOfThatNameIsNeverFollowed) {
     fixture::write_all(dir.path(), fixture::classic(100));
     const std::string victim = elsewhere.file("victim");
     if (!dangling) e2e::write_file(victim, e2e::bytes_of("keep me"));
-    ASSERT_EQ(::symlink(victim.c_str(), dir.file("TEMP$$$$.$$$").c_str()), 0);
+    std::filesystem::create_symlink(victim, dir.file("TEMP$$$$.$$$"));
     const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
     EXPECT_EQ(result.out, fixture::classic_output(100));
     EXPECT_EQ(result.status, 0);
@@ -308,7 +307,7 @@ TEST(ZanupdTemporaryFile, CannotBeCreated) {
     e2e::TempDir dir;
     const Snapshot files = fixture::classic(c.version);
     fixture::write_all(dir.path(), files);
-    ASSERT_EQ(::mkdir(dir.file("TEMP$$$$.$$$").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("TEMP$$$$.$$$")));
     e2e::write_file(dir.file("TEMP$$$$.$$$/inside"), {});
     const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
     EXPECT_EQ(result.out, fixture::banner() + c.message);
@@ -326,7 +325,7 @@ TEST(ZanupdTemporaryFile, CannotBeCreatedForStatistics) {
   Snapshot files = fixture::classic(115);
   files["WORLD.IDX"] = fixture::counted(0);
   fixture::write_all(dir.path(), files);
-  ASSERT_EQ(::mkdir(dir.file("TEMP$$$$.$$$").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("TEMP$$$$.$$$")));
   e2e::write_file(dir.file("TEMP$$$$.$$$/inside"), {});
   const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
   EXPECT_TRUE(ends_with(result.out, "Converting world object files\nCan't create temporary file\n"))
@@ -337,7 +336,7 @@ TEST(ZanupdTemporaryFile, CannotBeCreatedForStatistics) {
 TEST(ZanupdParams, ExistsButCannotBeOpened) {
   e2e::TempDir dir;
   fixture::write_all(dir.path(), fixture::classic(100));
-  ASSERT_EQ(::mkdir(dir.file("PARAMS.DTA").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("PARAMS.DTA")));
   const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
   EXPECT_EQ(result.out, fixture::banner() + "File PARAMS.DTA exists, but can't be opened!\n");
   EXPECT_EQ(result.status, 0);
@@ -352,7 +351,7 @@ TEST(ZanupdWorldIndex, ThereButNotReadableIsRefusedBeforeAnyChange) {
     Snapshot files = fixture::classic(version);
     files.erase("WORLD.IDX");
     fixture::write_all(dir.path(), files);
-    ASSERT_EQ(::mkdir(dir.file("WORLD.IDX").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("WORLD.IDX")));
     const auto result = e2e::run(ZANUPD, dir.path(), {"!"});
     EXPECT_EQ(result.out, fixture::banner() + "File WORLD.IDX is a directory, not a regular file\n"
                                               "Nothing has been changed.\n");

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/arguments.h"
+#include "platform/host/files.h"
 #include "conlib/conlib.h"
 #include "platform/host/clock.h"
 #include "platform/host/command_line.h"
@@ -142,6 +144,8 @@ void print_help() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  use_utf8_arguments(argc, argv);
+  guard_standard_streams();
   if (argc > 1) {
     const char* arg = argv[1];
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/arguments.h"
+#include "platform/host/files.h"
 #include "platform/host/command_line.h"
 #include "platform/machine/software_adapter.h"
 #include "platform/machine/standin_bios.h"
@@ -21,6 +23,8 @@ void print_help() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  use_utf8_arguments(argc, argv);
+  guard_standard_streams();
   if (argc < 2) return usage_error("zansample", "no command given");
   const char* command = argv[1];
   if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {

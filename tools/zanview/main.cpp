@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "platform/host/arguments.h"
 #include "platform/host/command_line.h"
 #include "platform/bytes/ascii.h"
 #include "platform/host/files.h"
@@ -96,6 +97,8 @@ std::string option_given(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  use_utf8_arguments(argc, argv);
+  guard_standard_streams();
   enum { OPTION_VERSION = 256 };
   static const option long_options[] = {
       {"output", required_argument, nullptr, 'o'},

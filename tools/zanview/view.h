@@ -74,7 +74,7 @@ void print_summary(const GraphicsFileView& view);
 RgbImage render_sheet(const GraphicsFileView& view, bool with_captions);
 
 // printf into a std::string.
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // The mark as a caption shows it: the character of a printable mark in
 // quotes, "01h" for the others, empty for 0.
