@@ -7,7 +7,8 @@
 // records, the reserved object slots labelled), each under zanhdr's
 // temporary name, synced, closed, renamed and the directory synced; it also
 // prints zanhdr's size line.  It trusts its input: any failure ends it with
-// status 2 and a message on the error stream.
+// status 2 and a message on the error stream.  With --start it only starts
+// and ends, so that its start can be timed alone.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -66,6 +67,8 @@ void convert(const char* input_name, const char* output_name, bool object_file, 
 
 int main(int argc, char** argv) {
   plain::program = "zan_hdr_yardstick";
+  // The start alone, for timing it.
+  if (argc == 2 && std::strcmp(argv[1], "--start") == 0) return 0;
   const int mode = argc == 2 && argv[1][0] == '-' ? graphics_mode_index(argv[1] + 1) : -1;
   if (mode < 0) {
     std::fprintf(stderr, "Usage: zan_hdr_yardstick -VHI|-VLO|-ELO|-MGA|-CLO|-CHI\n");

@@ -268,19 +268,23 @@ for medium in "${MEDIA[@]}"; do
     cat_times=()
     copy_times=()
     for ((round = 1; round <= ROUNDS; ++round)); do
-      # Alternate which side goes first, so that neither always meets the
+      # Each side runs twice a round, in the order A B B A, so that load
+      # that grows or fades during the round falls on both alike; which
+      # side goes first alternates, so that neither always meets the
       # other's leftovers.
-      sides=(upd yard)
-      ((round % 2)) || sides=(yard upd)
+      sides=(upd yard yard upd)
+      ((round % 2)) || sides=(yard upd upd yard)
+      upd=0
+      yard=0
       for side in "${sides[@]}"; do
         fresh_copy "$place/round" "$adventure"
         [ "$medium" = tmpfs ] || sync -f "$place"
         if [ "$side" = upd ]; then
           timed "$place/round" "$out" "$ZANUPD" '!'
-          upd=$RUN_US
+          upd=$((upd + RUN_US / 2))
         else
           timed "$place/round" "$out" "$YARDSTICK" '!'
-          yard=$RUN_US
+          yard=$((yard + RUN_US / 2))
         fi
         rm -rf "$place/round" "$place/round.out"
       done
@@ -386,35 +390,29 @@ echo
 echo "== zanhdr against zan_hdr_yardstick: $BLOCK_RECORDS block and $OBJECT_RECORDS object records," \
   "$HDR_RUNS runs of each a round, by turns"
 # One round of mode $1 in a fresh copy: zanhdr and the yardstick run by
-# turns, so that a burst of load elsewhere falls on both; sets HDR_US and
-# YARD_US (the sums).
+# turns, so that a burst of load elsewhere falls on both, and beside them
+# their starts alone: zanhdr --version, which loads zanhdr's libraries and
+# ends, and zan_hdr_yardstick --start.  Sets HDR_US, YARD_US, HDR_START_US
+# and START_US (the sums).
 hdr_round() {
   local mode=$1 i
   HDR_US=0
   YARD_US=0
+  HDR_START_US=0
+  START_US=0
   for ((i = 0; i < HDR_RUNS; ++i)); do
     timed "$WORK/hdr" null "$ZANHDR" "-$mode"
     HDR_US=$((HDR_US + RUN_US))
     timed "$WORK/hdr-yard" null "$HDR_YARDSTICK" "-$mode"
     YARD_US=$((YARD_US + RUN_US))
+    timed "$WORK/hdr" null "$ZANHDR" --version
+    HDR_START_US=$((HDR_START_US + RUN_US))
+    timed "$WORK/hdr" null "$HDR_YARDSTICK" --start
+    START_US=$((START_US + RUN_US))
   done
 }
-# start_ms PROGRAM ARGS...: the median time of runs that only start and end,
-# timed the same way, in milliseconds.
-start_ms() {
-  local i times=()
-  for ((i = 0; i < 3 * HDR_RUNS; ++i)); do
-    timed "$WORK" null "$@"
-    times+=("$(awk -v us="$RUN_US" 'BEGIN { printf "%.2f\n", us / 1000 }')")
-  done
-  median "${times[@]}"
-}
-# Starting a program that does nothing, and zanhdr, which loads its
-# libraries before it can tell its version.
-START_MS=$(start_ms true)
-HDR_START_MS=$(start_ms "$ZANHDR" --version)
-echo "starting a program that does nothing: $START_MS ms; zanhdr --version: $HDR_START_MS ms"
-row "starting: a program that does nothing; zanhdr" "$START_MS ms; $HDR_START_MS ms" "(beside)" "-"
+# Microseconds summed over the runs of a round, as milliseconds a run.
+per_run_ms() { awk -v us="$1" -v n="$HDR_RUNS" 'BEGIN { printf "%.2f\n", us / n / 1000 }'; }
 declare -A HDR_RATIOS HDR_MS YARD_MS
 for mode_index in "${!MODES[@]}"; do
   mode=${MODES[$mode_index]}
@@ -433,17 +431,23 @@ for mode_index in "${!MODES[@]}"; do
   ratios=()
   hdr_ms=()
   yard_ms=()
+  hdr_start_ms=()
+  start_ms=()
   for ((round = 1; round <= ROUNDS; ++round)); do
     hdr_round "$mode"
     ratios+=("$(ratio "$HDR_US" "$YARD_US")")
-    hdr_ms+=("$(awk -v us="$HDR_US" -v n="$HDR_RUNS" 'BEGIN { printf "%.2f\n", us / n / 1000 }')")
-    yard_ms+=("$(awk -v us="$YARD_US" -v n="$HDR_RUNS" 'BEGIN { printf "%.2f\n", us / n / 1000 }')")
+    hdr_ms+=("$(per_run_ms "$HDR_US")")
+    yard_ms+=("$(per_run_ms "$YARD_US")")
+    hdr_start_ms+=("$(per_run_ms "$HDR_START_US")")
+    start_ms+=("$(per_run_ms "$START_US")")
     line+=" ${ratios[-1]}"
   done
   echo "$line"
   HDR_RATIOS[$mode]=$(median "${ratios[@]}")
   HDR_MS[$mode]=$(median "${hdr_ms[@]}")
   YARD_MS[$mode]=$(median "${yard_ms[@]}")
+  HDR_START_MS=$(median "${hdr_start_ms[@]}")
+  START_MS=$(median "${start_ms[@]}")
   # Where the time goes: the drawing, from zan_micro's time for a pixel.
   ns=$(pixel_ns "$mode_index")
   DRAW_MS=""
@@ -454,7 +458,7 @@ for mode_index in "${!MODES[@]}"; do
   row "zanhdr -$mode / yardstick" "${HDR_RATIOS[$mode]} (${HDR_MS[$mode]} / ${YARD_MS[$mode]} ms)" \
     "(no target)" "-"
   # Where zanhdr's time goes: its start (zanhdr --version), the files
-  # (what the yardstick takes beyond a bare start), the drawing (by
+  # (what the yardstick takes beyond its own start), the drawing (by
   # zan_micro's time for a pixel), and the rest (the mode set, the
   # conversion's own work).
   if [ -n "$DRAW_MS" ]; then

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -287,15 +288,32 @@ void ProgressLines::flush() {
   at_ = begin_;
 }
 
+void ProgressLines::put(std::string_view text) {
+  if (throttled_) {
+    (void)write_standard_output(text);
+    return;
+  }
+  if (static_cast<size_t>(end_ - at_) < text.size()) flush();
+  if (static_cast<size_t>(end_ - at_) < text.size()) {
+    (void)write_standard_output(text);
+  } else {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+}
+
+void ProgressLines::closing_line(const char* format, ...) {
+  char line[160];
+  va_list args;
+  va_start(args, format);
+  const int size = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (size > 0) put({line, std::min(static_cast<size_t>(size), sizeof line - 1)});
+}
+
 void ProgressLines::slow_line() {
   if (!throttled_) {
-    flush();
-    if (static_cast<size_t>(end_ - at_) < text_.size()) {
-      (void)write_standard_output(text_);
-    } else {
-      std::memcpy(at_, text_.data(), text_.size());
-      at_ += text_.size();
-    }
+    put(text_);
     count_up();
     return;
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/host/files.h"
 #include "platform/host/names.h"
@@ -137,7 +138,8 @@ class RecordPass {
 // buffer ahead of the C stream, which goes out when it is full, when the
 // lines end and before any message printed here; on a terminal at most about
 // 30 lines a second go out, the last always, each at once.  Anything else
-// printed while lines are under way comes after flush_progress().
+// printed while lines are under way comes after flush_progress(), but for
+// the line that closes the pass, which goes into the same buffer.
 class ProgressLines {
  public:
   ProgressLines(const char* prefix, int width, int64_t count);
@@ -155,11 +157,15 @@ class ProgressLines {
     at_ += text_.size();
     count_up();
   }
+  // The line that follows the last progress line (printf's format).
+  void closing_line(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Hands what the lines hold to standard output.
   void flush();
 
  private:
   void slow_line();
+  // `text` after the lines so far.
+  void put(std::string_view text);
   // The number one up, in place.
   void count_up() {
     char* digit = &text_[text_.size() - 2];

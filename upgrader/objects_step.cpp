@@ -32,24 +32,21 @@ StepResult convert_object_file(InputFile& in, const char* name, const std::strin
     tell_reason(TEMP_FILE, out.error());
     return StepResult::stop;
   }
-  {  // the progress lines go out as the block ends, before what follows
-    char prefix[40];
-    std::snprintf(prefix, sizeof prefix, "Update World %3d, Object ", world);
-    ProgressLines progress(prefix, 3, object_count);
-    RecordPass pass(in, out, name, object_count, ObjectRecord::size);
-    for (int16_t n = 0; n < object_count; ++n) {
-      progress.line();
-      const std::span<uint8_t> object = pass.next();
-      if (object.empty()) return StepResult::fail;
-      convert_world_object(object.first<ObjectRecord::size>());
-    }
-    if (!pass.finish()) return StepResult::fail;
+  char prefix[40];
+  std::snprintf(prefix, sizeof prefix, "Update World %3d, Object ", world);
+  ProgressLines progress(prefix, 3, object_count);
+  RecordPass pass(in, out, name, object_count, ObjectRecord::size);
+  for (int16_t n = 0; n < object_count; ++n) {
+    progress.line();
+    const std::span<uint8_t> object = pass.next();
+    if (object.empty()) return StepResult::fail;
+    convert_world_object(object.first<ObjectRecord::size>());
   }
-  if (!carry_rest(in, out, name)) return StepResult::fail;
+  if (!pass.finish() || !carry_rest(in, out, name)) return StepResult::fail;
   in.close();
   const StepResult replaced = finish_replacement(out, name);
   if (replaced == StepResult::carry_on) {
-    std::printf("World %3d with %3d objects is now current\n", world, object_count);
+    progress.closing_line("World %3d with %3d objects is now current\n", world, object_count);
   }
   return replaced;
 }
@@ -119,21 +116,18 @@ StepResult convert_players() {
   CountHeader::Bytes header;
   bytes::put_s32le(header, CountHeader::count, count);
   if (!write_record(out, header, PLAYERS_FILE)) return StepResult::fail;
-  {  // the progress lines go out as the block ends, before what follows
-    ProgressLines progress("Updating statistics record ", 1, count);
-    RecordPass pass(in, out, PLAYERS_FILE, count, PlayerRecord::size);
-    for (int16_t j = 0; j < count; ++j) {
-      const std::span<uint8_t> player = pass.next();
-      if (player.empty()) return StepResult::fail;
-      convert_player_record(player.first<PlayerRecord::size>());
-      progress.line();
-    }
-    if (!pass.finish()) return StepResult::fail;
+  ProgressLines progress("Updating statistics record ", 1, count);
+  RecordPass pass(in, out, PLAYERS_FILE, count, PlayerRecord::size);
+  for (int16_t j = 0; j < count; ++j) {
+    const std::span<uint8_t> player = pass.next();
+    if (player.empty()) return StepResult::fail;
+    convert_player_record(player.first<PlayerRecord::size>());
+    progress.line();
   }
-  if (!carry_rest(in, out, PLAYERS_FILE)) return StepResult::fail;
+  if (!pass.finish() || !carry_rest(in, out, PLAYERS_FILE)) return StepResult::fail;
   in.close();
   const StepResult replaced = finish_replacement(out, PLAYERS_FILE);
-  if (replaced == StepResult::carry_on) std::printf("Updated statistics file.               \n");
+  if (replaced == StepResult::carry_on) progress.closing_line("Updated statistics file.               \n");
   return replaced;
 }
 

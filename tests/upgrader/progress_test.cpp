@@ -59,19 +59,24 @@ TEST(ProgressLines, WriteWhatPrintfWrites) {
 }
 
 // What the C stream prints goes out in its place: before the lines when
-// printed before them, after them when printed after flush_progress().
+// printed before them, after them when printed after flush_progress() or
+// once they have ended; the closing line comes right after the last.
 TEST(ProgressLines, KeepTheirPlaceAmongOtherOutput) {
   const std::string out = captured([] {
     std::printf("before\n");
-    ProgressLines progress("n ", 1, 4);
-    progress.line();
-    progress.line();
-    flush_progress();
-    std::printf("between\n");
-    progress.line();
-    progress.line();
+    {
+      ProgressLines progress("n ", 1, 4);
+      progress.line();
+      progress.line();
+      flush_progress();
+      std::printf("between\n");
+      progress.line();
+      progress.line();
+      progress.closing_line("%d lines\n", 4);
+    }
+    std::printf("after\n");
   });
-  EXPECT_EQ(out, "before\nn 0\rn 1\rbetween\nn 2\rn 3\r");
+  EXPECT_EQ(out, "before\nn 0\rn 1\rbetween\nn 2\rn 3\r4 lines\nafter\n");
 }
 
 class RecordPassTest : public testing::Test {
