@@ -139,7 +139,8 @@ class RecordPass {
 // lines end and before any message printed here; on a terminal at most about
 // 30 lines a second go out, the last always, each at once.  Anything else
 // printed while lines are under way comes after flush_progress(), but for
-// the line that closes the pass, which goes into the same buffer.
+// the line that closes the pass, which goes into the same buffer.  One pass's
+// lines are under way at a time (they share the buffer).
 class ProgressLines {
  public:
   ProgressLines(const char* prefix, int width, int64_t count);
