@@ -68,6 +68,8 @@ void label_slot(std::span<uint8_t> record, int index) {
 
 }  // namespace
 
+TileGeometry tile_geometry{};
+std::span<uint8_t> record_buffer;
 DirectoryNames graphics_file_names;
 
 std::string temporary_name(const char* output_name) {

@@ -11,17 +11,11 @@
 #include "platform/bytes/ascii.h"
 #include "platform/host/command_line.h"
 #include "platform/host/directory_lock.h"
-#include "platform/host/visible_text.h"
-
-TileGeometry tile_geometry{};
-std::span<uint8_t> record_buffer;
 
 namespace {
 
 std::unique_ptr<uint8_t[]> record_storage;
 VideoInfo video_info{};
-const char* screenshot_file = nullptr;  // taken once, at the first reset
-ScreenshotWriter screenshot_writer = nullptr;
 
 constexpr const char* usage_lines[] = {
     "Usage: ZANHDR [-CLO|-CHI|-VHI|-VLO|..]",
@@ -63,23 +57,7 @@ void print_help() {
       "in the directory.\n");
 }
 
-
-
 }  // namespace
-
-void restore_display() {
-  if (screenshot_file != nullptr) {
-    // The screen as the last image left it.  Not part of the run's report:
-    // a failure goes to the error stream.
-    std::string reason;
-    if (!screenshot_writer(screenshot_file, &reason)) {
-      std::fprintf(stderr, "zanhdr: can't write the screenshot %s: %s\n", visible(screenshot_file).c_str(),
-                   visible(reason).c_str());
-    }
-    screenshot_file = nullptr;
-  }
-  display_set_mode(-1);
-}
 
 void print_usage() {
   for (const char* line : usage_lines) std::printf("%s\n", line);
@@ -146,9 +124,7 @@ ProgramEnd fix_graphics(int16_t mode_index) {
 }
 
 int zanhdr_main(int argc, char** argv, const char* screenshot_path, ScreenshotWriter write_screenshot) {
-  const bool asked = screenshot_path != nullptr && screenshot_path[0] != 0 && write_screenshot != nullptr;
-  screenshot_file = asked ? screenshot_path : nullptr;
-  screenshot_writer = write_screenshot;
+  take_screenshot_at_end(screenshot_path, write_screenshot);
   // --help and --version alone; anything else but a mode option keeps the
   // kit's usage text.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

@@ -67,6 +67,10 @@ ProgramEnd convert_graphics_file(const char* input_name, const char* output_name
 // go by; 0 (the default) does not wait.
 void set_image_pace(int milliseconds);
 
+// With path set (and not empty), restore_display first has write_screenshot
+// write the screen there, as the last image left it; once, at the first
+// restore.
+void take_screenshot_at_end(const char* path, ScreenshotWriter write_screenshot);
 // Back to the display's starting mode (the screenshot taken first, if one
 // was asked for).
 void restore_display();

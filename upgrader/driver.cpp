@@ -10,8 +10,6 @@
 
 using namespace adventure;
 
-adventure::ParamsRecord::Bytes params_record = default_params;
-
 int exit_status(StepResult result) {
   switch (result) {
     case StepResult::carry_on:

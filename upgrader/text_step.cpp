@@ -9,6 +9,10 @@
 
 using namespace adventure;
 
+// Here, beside the one step that writes it whole; stamp_version reads
+// PARAMS.DTA into it.
+adventure::ParamsRecord::Bytes params_record = default_params;
+
 void build_text_template(std::span<uint8_t, TextRecord::size> record) {
   for (size_t line = 0; line < TextRecord::lines; ++line) {
     auto text = record.subspan(line * TextLine::size, TextLine::size);
