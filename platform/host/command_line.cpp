@@ -19,13 +19,8 @@ int usage_error(const char* command, const char* format, ...) {
   // The arguments come from outside: shown with their control bytes escaped.
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  const std::string what = vformatted(format, args);
   va_end(args);
-  std::string what(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(what.data(), what.size() + 1, format, again);
-  va_end(again);
   std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", command, visible(what).c_str(), command);
   return EXIT_USAGE;
 }

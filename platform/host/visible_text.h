@@ -2,6 +2,7 @@
 // argument) made safe to show on a terminal.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -10,3 +11,8 @@
 // UTF-8 characters U+0080 to U+009F.  Everything else (UTF-8 letters
 // included) is kept as it is.
 std::string visible(std::string_view text);
+
+// printf into a std::string, sized to the text (a long path is never cut
+// short).
+std::string formatted(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+std::string vformatted(const char* format, va_list args);

@@ -1,6 +1,5 @@
 // Reading a graphics file record by record and checking it against its form.
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +9,6 @@
 #include "view.h"
 
 namespace {
-
 
 std::string base_name(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -67,20 +65,6 @@ void check_header(GraphicsFileView& view) {
 }
 
 }  // namespace
-
-std::string formatted(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  // Sized to the text: a long path is never cut short.
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
 
 std::span<const uint8_t> GraphicsFileView::record(long index) const {
   const auto size_of_record = static_cast<size_t>(geometry().record_size);

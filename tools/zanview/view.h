@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixer/graphics_format.h"
+#include "platform/host/visible_text.h"  // formatted
 #include "platform/picture/png_image.h"
 
 enum class FileForm { headerless, headered };
@@ -72,9 +73,6 @@ void print_summary(const GraphicsFileView& view);
 // Draws the contact sheet of a scanned file; with_captions false leaves out
 // every text (no font at hand).
 RgbImage render_sheet(const GraphicsFileView& view, bool with_captions);
-
-// printf into a std::string.
-std::string formatted(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // The mark as a caption shows it: the character of a printable mark in
 // quotes, "01h" for the others, empty for 0.
