@@ -198,8 +198,9 @@ void print_help() {
       "  --version  show the program's version\n"
       "\n"
       "Exit status: 0 when the upgrade is done or there is nothing to do; 1 when a\n"
-      "file is refused or cannot be read or written (nothing is lost); 255 when\n"
-      "the version stamp cannot be written to PARAMS.DTA.\n");
+      "file is refused or cannot be read or written (nothing is lost), or another\n"
+      "run is at work in the directory; 255 when the version stamp cannot be\n"
+      "written to PARAMS.DTA.\n");
 }
 
 }  // namespace
