@@ -10,46 +10,14 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/terminal/pc_keys.h"
+
 // terminfo's header defines many short macros; it comes last.
 #include <term.h>
 
 namespace {
 
-// ---- The PC's codes -------------------------------------------------------------
-
-// A key of the PC keyboard that terminals send as a sequence, and the scan
-// codes it gives alone and with Shift, Ctrl and Alt.  Shift leaves the grey
-// cursor keys as they are.
-struct PcKey {
-  uint8_t plain;
-  uint8_t shift;
-  uint8_t ctrl;
-  uint8_t alt;
-};
-
-constexpr PcKey UP{72, 72, 141, 152};
-constexpr PcKey DOWN{80, 80, 145, 160};
-constexpr PcKey LEFT{75, 75, 115, 155};
-constexpr PcKey RIGHT{77, 77, 116, 157};
-constexpr PcKey HOME{71, 71, 119, 151};
-constexpr PcKey END{79, 79, 117, 159};
-constexpr PcKey PAGE_UP{73, 73, 132, 153};
-constexpr PcKey PAGE_DOWN{81, 81, 118, 161};
-constexpr PcKey INSERT{82, 82, 146, 162};
-constexpr PcKey DELETE{83, 83, 147, 163};
-constexpr uint8_t SHIFT_TAB = 15;
-
-// F1 to F12.
-constexpr PcKey function_key(int n) {
-  if (n <= 10) {
-    uint8_t i = static_cast<uint8_t>(n - 1);
-    return {static_cast<uint8_t>(59 + i), static_cast<uint8_t>(84 + i), static_cast<uint8_t>(94 + i),
-            static_cast<uint8_t>(104 + i)};
-  }
-  uint8_t i = static_cast<uint8_t>(n - 11);
-  return {static_cast<uint8_t>(133 + i), static_cast<uint8_t>(135 + i), static_cast<uint8_t>(137 + i),
-          static_cast<uint8_t>(139 + i)};
-}
+// ---- The PC's codes (pc_keys.h) --------------------------------------------
 
 // The code for a key with the modifiers of xterm's parameter (1 + Shift 1,
 // Alt 2, Ctrl 4, Meta 8; Meta counts as Alt).  Alt wins over Ctrl, Ctrl over
@@ -63,19 +31,6 @@ uint8_t with_modifiers(const PcKey& key, int parameter) {
 }
 
 std::string extended(uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
-
-// Alt with a letter, digit or punctuation key: the key's scan code.
-constexpr std::string_view LETTER_SCAN_CODES =  // a to z
-    "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
-struct AltKey {
-  char key;
-  uint8_t scan_code;
-};
-constexpr std::array<AltKey, 22> ALT_KEYS{{
-    {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127},
-    {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131}, {'[', 26}, {']', 27}, {';', 39}, {'\'', 40},
-    {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52}, {'/', 53}, {'\t', 165},
-}};
 
 // ---- xterm ----------------------------------------------------------------------
 
@@ -143,17 +98,19 @@ void add_terminfo_keys(KeyMap& map) {
     const PcKey* key;
   };
   // Unshifted, shifted and, by xterm's naming, modified cursor keys.
-  static const std::array<Named, 10> plain{{{"kcuu1", &UP}, {"kcud1", &DOWN}, {"kcub1", &LEFT},
-                                             {"kcuf1", &RIGHT}, {"khome", &HOME}, {"kend", &END},
-                                             {"kpp", &PAGE_UP}, {"knp", &PAGE_DOWN}, {"kich1", &INSERT},
-                                             {"kdch1", &DELETE}}};
-  static const std::array<Named, 10> modified{{{"UP", &UP}, {"DN", &DOWN}, {"LFT", &LEFT},
-                                                {"RIT", &RIGHT}, {"HOM", &HOME}, {"END", &END},
-                                                {"PRV", &PAGE_UP}, {"NXT", &PAGE_DOWN}, {"IC", &INSERT},
-                                                {"DC", &DELETE}}};
+  static const std::array<Named, 10> plain{{{"kcuu1", &KEY_UP}, {"kcud1", &KEY_DOWN},
+                                             {"kcub1", &KEY_LEFT}, {"kcuf1", &KEY_RIGHT},
+                                             {"khome", &KEY_HOME}, {"kend", &KEY_END},
+                                             {"kpp", &KEY_PAGE_UP}, {"knp", &KEY_PAGE_DOWN},
+                                             {"kich1", &KEY_INSERT}, {"kdch1", &KEY_DELETE}}};
+  static const std::array<Named, 10> modified{{{"UP", &KEY_UP}, {"DN", &KEY_DOWN},
+                                                {"LFT", &KEY_LEFT}, {"RIT", &KEY_RIGHT},
+                                                {"HOM", &KEY_HOME}, {"END", &KEY_END},
+                                                {"PRV", &KEY_PAGE_UP}, {"NXT", &KEY_PAGE_DOWN},
+                                                {"IC", &KEY_INSERT}, {"DC", &KEY_DELETE}}};
   for (const Named& k : plain) add_capability(map, k.name, extended(k.key->plain));
-  add_capability(map, "kri", extended(UP.shift));
-  add_capability(map, "kind", extended(DOWN.shift));
+  add_capability(map, "kri", extended(KEY_UP.shift));
+  add_capability(map, "kind", extended(KEY_DOWN.shift));
   for (const Named& k : modified) {
     add_capability(map, ("k" + std::string(k.name)).c_str(), extended(k.key->shift));
     for (int m = 2; m <= 8; ++m) {
@@ -184,24 +141,24 @@ void add_terminfo_keys(KeyMap& map) {
 KeyMap xterm_key_map() {
   KeyMap map;
   add_key(map, "\x7f", std::string(1, '\b'));  // xterm's Backspace
-  add_letter_key(map, 'A', UP);
-  add_letter_key(map, 'B', DOWN);
-  add_letter_key(map, 'C', RIGHT);
-  add_letter_key(map, 'D', LEFT);
-  add_letter_key(map, 'H', HOME);
-  add_letter_key(map, 'F', END);
+  add_letter_key(map, 'A', KEY_UP);
+  add_letter_key(map, 'B', KEY_DOWN);
+  add_letter_key(map, 'C', KEY_RIGHT);
+  add_letter_key(map, 'D', KEY_LEFT);
+  add_letter_key(map, 'H', KEY_HOME);
+  add_letter_key(map, 'F', KEY_END);
   add_letter_key(map, 'P', function_key(1), false);
   add_letter_key(map, 'Q', function_key(2), false);
   add_letter_key(map, 'R', function_key(3), false);
   add_letter_key(map, 'S', function_key(4), false);
-  add_tilde_key(map, 1, HOME);
-  add_tilde_key(map, 7, HOME);
-  add_tilde_key(map, 4, END);
-  add_tilde_key(map, 8, END);
-  add_tilde_key(map, 2, INSERT);
-  add_tilde_key(map, 3, DELETE);
-  add_tilde_key(map, 5, PAGE_UP);
-  add_tilde_key(map, 6, PAGE_DOWN);
+  add_tilde_key(map, 1, KEY_HOME);
+  add_tilde_key(map, 7, KEY_HOME);
+  add_tilde_key(map, 4, KEY_END);
+  add_tilde_key(map, 8, KEY_END);
+  add_tilde_key(map, 2, KEY_INSERT);
+  add_tilde_key(map, 3, KEY_DELETE);
+  add_tilde_key(map, 5, KEY_PAGE_UP);
+  add_tilde_key(map, 6, KEY_PAGE_DOWN);
   static constexpr std::array<int, 12> function_numbers{11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
   for (int n = 1; n <= 12; ++n) add_tilde_key(map, function_numbers[n - 1], function_key(n));
   add_key(map, std::string(CSI) + "Z", extended(SHIFT_TAB));
