@@ -269,8 +269,9 @@ for medium in "${MEDIA[@]}"; do
     copy_times=()
     for ((round = 1; round <= ROUNDS; ++round)); do
       # Each side runs twice a round, in the order A B B A, so that load
-      # that grows or fades during the round falls on both alike; which
-      # side goes first alternates, so that neither always meets the
+      # that grows or fades during the round falls on both alike, and the
+      # faster of its two runs counts (load elsewhere only ever adds time);
+      # which side goes first alternates, so that neither always meets the
       # other's leftovers.
       sides=(upd yard yard upd)
       ((round % 2)) || sides=(yard upd upd yard)
@@ -281,10 +282,10 @@ for medium in "${MEDIA[@]}"; do
         [ "$medium" = tmpfs ] || sync -f "$place"
         if [ "$side" = upd ]; then
           timed "$place/round" "$out" "$ZANUPD" '!'
-          upd=$((upd + RUN_US / 2))
+          ((upd > 0 && upd < RUN_US)) || upd=$RUN_US
         else
           timed "$place/round" "$out" "$YARDSTICK" '!'
-          yard=$((yard + RUN_US / 2))
+          ((yard > 0 && yard < RUN_US)) || yard=$RUN_US
         fi
         rm -rf "$place/round" "$place/round.out"
       done
