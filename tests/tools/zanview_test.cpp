@@ -418,6 +418,20 @@ TEST(ZanviewSheet, SeveralFilesGetASheetEachNamedAfterTheFile) {
   EXPECT_FALSE(dir.exists("sheet.png"));
 }
 
+// Files named in a folder whose name is not ASCII: read, summarised under
+// the name given, and the sheet written there.
+TEST(ZanviewSheet, FilesInAFolderOfAnyName) {
+  TempDir dir;
+  const std::string folder = "\xc3\x84ventyr \xc3\xbcn\xc3\xaf" "code";  // "Äventyr ünïcode" in UTF-8
+  std::filesystem::create_directory(std::filesystem::path(dir.path()) /
+                                    std::filesystem::path(u8"\u00c4ventyr \u00fcn\u00efcode"));
+  dir.write(folder + "/VQBLOCKS.VLO", GraphicsFileBuilder(VLO).records(2, 0).bytes());
+  const RunResult run = run_zanview(dir.path(), {"-o", folder + "/sheet.png", folder + "/VQBLOCKS.VLO"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind(folder + "/VQBLOCKS.VLO\n", 0), 0u) << run.out;
+  EXPECT_EQ(read_sheet(dir, folder + "/sheet.png").height, sheet_height(2));
+}
+
 // A sheet in a deep directory, and a second sheet of the same name: each
 // gets its whole name, however long the path.
 TEST(ZanviewSheet, LongSheetPathsAreNeverCutShort) {

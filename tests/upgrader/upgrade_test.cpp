@@ -2,6 +2,8 @@
 // every file it leaves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e.h"
 #include "fixture.h"
 
@@ -92,6 +94,19 @@ TEST(Zanupd, ConfirmsWithAnArgumentStartingWithBang) {
   const auto result = e2e::run(ZANUPD, dir.path(), {"!please"});
   EXPECT_EQ(result.out, fixture::classic_output(120));
   EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(120), e2e::snapshot(dir.path())), "");
+}
+
+// An adventure in a folder whose name is not ASCII, as users name them.
+TEST(Zanupd, AnAdventureInAFolderOfAnyName) {
+  e2e::TempDir dir;
+  const std::string folder = dir.file("\xc3\x84ventyr \xc3\xbcn\xc3\xaf" "code");  // "Äventyr ünïcode" in UTF-8
+  std::filesystem::create_directory(std::filesystem::path(dir.path()) /
+                                    std::filesystem::path(u8"\u00c4ventyr \u00fcn\u00efcode"));
+  fixture::write_all(folder, fixture::classic(120));
+  const auto result = e2e::run(ZANUPD, folder, {"!"});
+  EXPECT_EQ(result.out, fixture::classic_output(120));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(120), e2e::snapshot(folder)), "");
 }
 
 TEST(Zanupd, OldAdventureWithoutTextOrStatistics) {
