@@ -94,13 +94,7 @@ ProgramEnd check_graphics_name(const char* name) {
 ProgramEnd check_graphics_input(const char* input_name) {
   InputFile input;
   if (input.open(graphics_file_path(input_name).c_str()) || input.open_type() == FileType::missing) return std::nullopt;
-  if (input.open_type() == FileType::regular) {
-    std::printf("File %s can't be opened: %s!\n", input_name, std::strerror(input.open_error()));
-  } else if (input.open_type() == FileType::other) {
-    std::printf("File %s is not a regular file!\n", input_name);
-  } else {
-    std::printf("File %s is %s, not a regular file!\n", input_name, file_type_text(input.open_type()));
-  }
+  std::printf("%s!\n", open_refusal(input_name, input).c_str());
   return 1;
 }
 

@@ -23,17 +23,8 @@ void tell_reason_unless_missing(const char* name, int error) {
 }
 
 void tell_open_failure(const InputFile& in, const char* name) {
-  switch (in.open_type()) {
-    case FileType::missing:
-    case FileType::regular:
-    case FileType::directory:
-      tell_reason(name, in.open_error());
-      return;
-    default:
-      break;
-  }
   std::fflush(stdout);  // after the kit's own line, where both streams go to one place
-  std::fprintf(stderr, "zanupd: %s: %s, not a regular file\n", name, file_type_text(in.open_type()));
+  std::fprintf(stderr, "zanupd: %s: %s\n", visible(name).c_str(), open_failure_reason(in).c_str());
 }
 
 void report_too_short(const char* name, int64_t expected, int64_t found) {
@@ -76,13 +67,7 @@ Opened open_data_file(InputFile& in, const char* name, bool replaced, std::strin
     return Opened::refused;
   }
   if (in.open(path.c_str())) return Opened::open;
-  if (in.open_type() == FileType::regular || in.open_type() == FileType::missing) {
-    std::printf("File %s can't be opened: %s\n", name, std::strerror(in.open_error()));
-  } else if (in.open_type() == FileType::other) {
-    std::printf("File %s is not a regular file\n", name);
-  } else {
-    std::printf("File %s is %s, not a regular file\n", name, file_type_text(in.open_type()));
-  }
+  std::printf("%s\n", open_refusal(name, in).c_str());
   return Opened::refused;
 }
 

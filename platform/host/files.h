@@ -76,6 +76,15 @@ class InputFile {
   size_t end_ = 0;
 };
 
+// Why `in` could not be opened, as a message puts it: the system's reason
+// ("Permission denied", "Is a directory"), or "a FIFO, not a regular file"
+// and the like.
+std::string open_failure_reason(const InputFile& in);
+// The refusal of a file that is there but cannot be read, without an end:
+// "File NAME can't be opened: REASON", "File NAME is a FIFO, not a regular
+// file", ...
+std::string open_refusal(const char* name, const InputFile& in);
+
 // The new version of a file, written under a temporary name and renamed
 // over the target by commit().  Destroying it uncommitted discards it.
 class ReplacementFile {

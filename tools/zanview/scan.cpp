@@ -16,17 +16,7 @@ std::string base_name(const std::string& path) {
 }
 
 // Why a graphics file could not be opened.
-std::string open_failure(const InputFile& input) {
-  switch (input.open_type()) {
-    case FileType::missing:
-    case FileType::regular:
-    case FileType::directory:
-      return formatted("cannot open: %s", std::strerror(input.open_error()));
-    default:
-      break;
-  }
-  return formatted("cannot open: %s, not a regular file", file_type_text(input.open_type()));
-}
+std::string open_failure(const InputFile& input) { return "cannot open: " + open_failure_reason(input); }
 
 void count_mark(MarkCounts& marks, int8_t mark) {
   if (mark_is_defined(mark)) {
