@@ -17,7 +17,10 @@ void print_help() {
       "Usage: zansample adventure DIR [options]   sample adventure data files\n"
       "       zansample graphics DIR [options]    sample headerless graphics files\n"
       "       zansample COMMAND --help            options of a command\n"
-      "       zansample --version                 the program's version\n");
+      "       zansample --version                 the program's version\n"
+      "\n"
+      "Exit status: 0 when the sample is written; 1 when a file or the directory\n"
+      "cannot be written; 2 for a wrong command, option or value.\n");
 }
 
 }  // namespace
