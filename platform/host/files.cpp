@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr size_t WRITE_BUFFER_SIZE = 1 << 16;
-
 // Every write of a file's bytes is a point where it physically changes.
 bool write_all(int fd, const uint8_t* data, size_t size) {
   return ::write_all(fd, data, size, file_change_point);
@@ -180,12 +178,6 @@ void InputFile::close() {
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
-bool ReplacementFile::fail(int error) {
-  if (ok_) error_ = error;
-  ok_ = false;
-  return false;
-}
-
 bool ReplacementFile::create(const std::string& temp_name, const std::string& target_name) {
   discard();
   temp_name_ = temp_name;
@@ -216,36 +208,13 @@ bool ReplacementFile::create(const std::string& temp_name, const std::string& ta
   if (::stat(target_name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     (void)::fchmod(fd_, st.st_mode & 07777);
   }
-  buffer_.reserve(WRITE_BUFFER_SIZE);
   return true;
 }
 
-bool ReplacementFile::flush_buffer() {
-  if (!ok_) return false;
-  if (buffer_.empty()) return true;
-  bool done = write_all(fd_, reinterpret_cast<const uint8_t*>(buffer_.data()), buffer_.size());
-  buffer_.clear();
-  return done ? true : fail(errno);
-}
+bool ReplacementFile::write_out(const uint8_t* data, size_t size) { return write_all(fd_, data, size); }
 
-bool ReplacementFile::write(std::span<const uint8_t> bytes) {
-  if (!ok_) return false;
-  if (fd_ < 0) return fail(EBADF);
-  if (buffer_.size() + bytes.size() > WRITE_BUFFER_SIZE) {
-    if (!flush_buffer()) return false;
-    if (bytes.size() >= WRITE_BUFFER_SIZE) {
-      return write_all(fd_, bytes.data(), bytes.size()) ? true : fail(errno);
-    }
-  }
-  buffer_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return true;
-}
-
-bool ReplacementFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
-  if (!ok_) return false;
-  if (fd_ < 0) return fail(EBADF);
-  if (!flush_buffer()) return false;
-  return pwrite_all(fd_, offset, bytes.data(), bytes.size()) ? true : fail(errno);
+bool ReplacementFile::write_out_at(uint64_t offset, const uint8_t* data, size_t size) {
+  return pwrite_all(fd_, offset, data, size);
 }
 
 bool ReplacementFile::commit() {

@@ -114,6 +114,10 @@ class ReplacementFile {
  private:
   bool flush_buffer();
   bool fail(int error);
+  // The system's own writes of the temporary file's bytes, every one
+  // checked; false (errno set) on a failure.
+  bool write_out(const uint8_t* data, size_t size);
+  bool write_out_at(uint64_t offset, const uint8_t* data, size_t size);
 
   int fd_ = -1;
   int mark_ = -1;  // the temporary file's mark for removal on an interrupt

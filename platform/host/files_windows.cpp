@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr size_t WRITE_BUFFER_SIZE = 1 << 16;
 // What one ReadFile or WriteFile call is given at most.
 constexpr size_t LARGEST_WRITE = 1u << 30;
 
@@ -231,12 +230,6 @@ void InputFile::close() {
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
-bool ReplacementFile::fail(int error) {
-  if (ok_) error_ = error;
-  ok_ = false;
-  return false;
-}
-
 // The handle is kept as a C runtime descriptor (fd_), so that the class
 // stays the same on every system.
 bool ReplacementFile::create(const std::string& temp_name, const std::string& target_name) {
@@ -274,36 +267,13 @@ bool ReplacementFile::create(const std::string& temp_name, const std::string& ta
     }
     mark_ = mark_temporary(temp_name);
   }
-  buffer_.reserve(WRITE_BUFFER_SIZE);
   return true;
 }
 
-bool ReplacementFile::flush_buffer() {
-  if (!ok_) return false;
-  if (buffer_.empty()) return true;
-  bool done = write_handle(handle_of(fd_), reinterpret_cast<const uint8_t*>(buffer_.data()), buffer_.size());
-  buffer_.clear();
-  return done ? true : fail(errno);
-}
+bool ReplacementFile::write_out(const uint8_t* data, size_t size) { return write_handle(handle_of(fd_), data, size); }
 
-bool ReplacementFile::write(std::span<const uint8_t> bytes) {
-  if (!ok_) return false;
-  if (fd_ < 0) return fail(EBADF);
-  if (buffer_.size() + bytes.size() > WRITE_BUFFER_SIZE) {
-    if (!flush_buffer()) return false;
-    if (bytes.size() >= WRITE_BUFFER_SIZE) {
-      return write_handle(handle_of(fd_), bytes.data(), bytes.size()) ? true : fail(errno);
-    }
-  }
-  buffer_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return true;
-}
-
-bool ReplacementFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
-  if (!ok_) return false;
-  if (fd_ < 0) return fail(EBADF);
-  if (!flush_buffer()) return false;
-  return write_all_at(handle_of(fd_), offset, bytes.data(), bytes.size()) ? true : fail(errno);
+bool ReplacementFile::write_out_at(uint64_t offset, const uint8_t* data, size_t size) {
+  return write_all_at(handle_of(fd_), offset, data, size);
 }
 
 bool ReplacementFile::commit() {
