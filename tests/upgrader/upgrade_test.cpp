@@ -107,6 +107,11 @@ TEST(Zanupd, AnAdventureInAFolderOfAnyName) {
   EXPECT_EQ(result.out, fixture::classic_output(120));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(e2e::describe_difference(fixture::classic_upgraded(120), e2e::snapshot(folder)), "");
+  // The sample generator makes its folder of such a name too.
+  const std::string made = dir.file("\xc3\x9c" "bung");  // "Übung"
+  const auto sample = e2e::run_zansample({"adventure", made, "--format", "120", "--quiet"});
+  EXPECT_EQ(sample.status, 0) << sample.err;
+  EXPECT_FALSE(e2e::read_file(made + "/PARAMS.DTA").empty());
 }
 
 TEST(Zanupd, OldAdventureWithoutTextOrStatistics) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/command_line.h"
+#include "platform/host/utf8_path.h"
 #include "platform/host/visible_text.h"
 #include "sample.h"
 
@@ -44,7 +45,7 @@ bool parse_number(const char* text, long low, long high, long& value) {
 
 bool make_sample_directory(const std::string& dir) {
   std::error_code error;
-  std::filesystem::create_directories(dir, error);
+  std::filesystem::create_directories(utf8_path(dir), error);
   if (!error) return true;
   std::fprintf(stderr, "zansample: can't create %s: %s\n", visible(dir).c_str(), error.message().c_str());
   return false;

@@ -16,6 +16,7 @@
 #include "platform/host/files.h"
 #include "platform/host/names.h"
 #include "platform/host/program_path.h"
+#include "platform/host/utf8_path.h"
 #include "platform/host/visible_text.h"
 #include "view.h"
 
@@ -81,7 +82,7 @@ std::string find_font() {
 bool names_an_input(const std::string& sheet, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     std::error_code ignored;
-    if (sheet == file || std::filesystem::equivalent(sheet, file, ignored)) return true;
+    if (sheet == file || std::filesystem::equivalent(utf8_path(sheet), utf8_path(file), ignored)) return true;
   }
   return false;
 }
