@@ -1,9 +1,12 @@
 // The monitor window on SDL2: a streaming texture of the 640 x 480 picture,
 // copied into the window at the place picture_rect() gives, without
 // smoothing, by SDL's software renderer (the same pixels on every machine).
-#include <SDL.h>
+// SDL is loaded when the window opens (platform/screen/sdl_library.h).
+#include <cstdlib>
+#include <string>
 
 #include "platform/screen/screen.h"
+#include "platform/screen/sdl_library.h"
 #include "platform/screen/window.h"
 
 namespace {
@@ -18,52 +21,57 @@ class SdlWindow : public MonitorWindow {
 
   bool open(const char* title, std::string& error) override {
     // The display the session names; without one no window is tried (SDL
-    // would go for the console's own graphics).  SDL_VIDEODRIVER, where
-    // set, has the last word.
-    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    const char* x11 = SDL_getenv("DISPLAY");
+    // would go for the console's own graphics), and SDL is not loaded.
+    // SDL_VIDEODRIVER, where set, has the last word.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
     const bool has_wayland = wayland != nullptr && wayland[0] != 0;
     const bool has_x11 = x11 != nullptr && x11[0] != 0;
-    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver == nullptr || driver[0] == 0) {
-      if (!has_wayland && !has_x11) {
-        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-      }
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, has_wayland ? "wayland,x11" : "x11");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_named = driver != nullptr && driver[0] != 0;
+    if (!driver_named && !has_wayland && !has_x11) {
+      error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+      return false;
     }
+    std::string why;
+    sdl_ = load_sdl_library(why);
+    if (sdl_ == nullptr) {
+      error = "no SDL2: " + why;
+      return false;
+    }
+    if (!driver_named) sdl_->SetHint(SDL_HINT_VIDEODRIVER, has_wayland ? "wayland,x11" : "x11");
     // Ctrl+C stays the program's own; no SDL handler turns it into a quit.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A plain framebuffer, drawn by the CPU: no graphics driver is loaded
     // for a picture of 640 x 480, and the screen saver is left alone.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      SDL_Quit();
+    sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl_->SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    sdl_->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = sdl_->GetError();
+      sdl_->Quit();
       return false;
     }
     initialised_ = true;
-    SDL_StopTextInput();
+    sdl_->StopTextInput();
     int scale = 1;
     SDL_Rect desktop;
-    if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
+    if (sdl_->GetDisplayUsableBounds(0, &desktop) == 0) {
       while ((scale + 1) * MONITOR_WIDTH <= desktop.w * DESKTOP_SHARE &&
              (scale + 1) * MONITOR_HEIGHT <= desktop.h * DESKTOP_SHARE) {
         ++scale;
       }
     }
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, scale * MONITOR_WIDTH,
+    window_ = sdl_->CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, scale * MONITOR_WIDTH,
                                scale * MONITOR_HEIGHT, SDL_WINDOW_RESIZABLE);
-    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (window_ != nullptr) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ != nullptr) {
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, MONITOR_WIDTH,
+      texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, MONITOR_WIDTH,
                                    MONITOR_HEIGHT);
     }
     if (texture_ == nullptr) {
-      error = SDL_GetError();
+      error = sdl_->GetError();
       close();
       return false;
     }
@@ -73,7 +81,7 @@ class SdlWindow : public MonitorWindow {
   Events poll() override {
     Events events;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (sdl_->PollEvent(&event) != 0) {
       switch (event.type) {
         case SDL_QUIT:
           events.quit = true;
@@ -96,30 +104,31 @@ class SdlWindow : public MonitorWindow {
 
   void show(const RgbImage& picture) override {
     if (texture_ == nullptr || picture.width != MONITOR_WIDTH || picture.height != MONITOR_HEIGHT) return;
-    SDL_UpdateTexture(texture_, nullptr, picture.rgb.data(), MONITOR_WIDTH * 3);
+    sdl_->UpdateTexture(texture_, nullptr, picture.rgb.data(), MONITOR_WIDTH * 3);
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    sdl_->GetRendererOutputSize(renderer_, &width, &height);
     const PictureRect place = picture_rect(width, height);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_->RenderClear(renderer_);
+    sdl_->RenderCopy(renderer_, texture_, nullptr, &target);
+    sdl_->RenderPresent(renderer_);
   }
 
   void close() override {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (texture_ != nullptr) sdl_->DestroyTexture(texture_);
+    if (renderer_ != nullptr) sdl_->DestroyRenderer(renderer_);
+    if (window_ != nullptr) sdl_->DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    if (initialised_) SDL_Quit();
+    if (initialised_) sdl_->Quit();
     initialised_ = false;
   }
 
  private:
+  const SdlLibrary* sdl_ = nullptr;  // once open() found it
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

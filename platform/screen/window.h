@@ -1,6 +1,7 @@
 // The window the presenter draws in, one implementation per build: SDL2's
-// where the build has it, none otherwise.  All of its calls come from the
-// presenter's thread.
+// where the build has SDL2's headers (the library itself is loaded when the
+// window opens), none otherwise.  All of its calls come from the presenter's
+// thread.
 #pragma once
 
 #include <memory>

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -44,15 +45,20 @@ constexpr auto PATIENCE = seconds(10);
 class Child {
  public:
   // env: "NAME=value" over the test's environment, whose DISPLAY,
-  // WAYLAND_DISPLAY and ZAN... settings are left out.  With terminal, its
-  // standard input, output and error are a pseudo-terminal of 80 x 25.
+  // WAYLAND_DISPLAY, ZAN... and SDL_... settings, and those env names, are
+  // left out.  With terminal, its standard input, output and error are a
+  // pseudo-terminal of 80 x 25.
   Child(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
         const std::vector<std::string>& env, bool terminal = false) {
+    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    auto overridden = [&](const std::string& entry) {
+      return std::any_of(env.begin(), env.end(), [&](const std::string& setting) { return name(setting) == name(entry); });
+    };
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
       if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || entry.rfind("ZAN", 0) == 0 ||
-          entry.rfind("SDL_", 0) == 0) {
+          entry.rfind("SDL_", 0) == 0 || overridden(entry)) {
         continue;
       }
       environment.push_back(entry);
@@ -507,24 +513,36 @@ TEST_F(ZanWindow, ZanconShowsItsTextScreenAndEscapeBreaksItOffAsCtrlCDoes) {
   EXPECT_EQ(zancon.signal(), SIGINT);
 }
 
-// Where no window can open the run goes on without one, after one line.
-TEST(ZanWindowRequest, WithoutADisplayOneLineSaysSoAndTheRunGoesOn) {
+// Where no window can open the run goes on without one, after one line:
+// without a display, and where SDL2 cannot be loaded (the loader finds a
+// file of SDL2's runtime name that is no library, or a library without
+// SDL's functions, before the system's).
+TEST(ZanWindowRequest, WithoutADisplayOrSdlOneLineSaysSoAndTheRunGoesOn) {
   const Outcome alone = headless_zanhdr();
+  e2e::TempDir no_library;
+  no_library.write("libSDL2-2.0.so.0", {});
+  const std::string not_sdl = ZAN_NOT_SDL_DIR;
   struct Case {
     std::vector<std::string> env;
-    const char* err;
+    std::string err;
   };
   const std::vector<Case> cases = {
       {{"ZAN_SCREEN=window"},
        "zanhdr: no window for the screen (no display: neither DISPLAY nor WAYLAND_DISPLAY is set); going on without "
        "one\n"},
+      {{"ZAN_SCREEN=window", "DISPLAY=:0", "LD_LIBRARY_PATH=" + no_library.path()},
+       "zanhdr: no window for the screen (no SDL2: " + no_library.path() +
+           "/libSDL2-2.0.so.0: file too short); going on without one\n"},
+      {{"ZAN_SCREEN=window", "DISPLAY=:0", "LD_LIBRARY_PATH=" + not_sdl},
+       "zanhdr: no window for the screen (no SDL2: " + not_sdl +
+           "/libSDL2-2.0.so.0: undefined symbol: SDL_SetHint); going on without one\n"},
       {{"ZAN_SCREEN=full"}, "zanhdr: ZAN_SCREEN=full is neither window nor none; no window\n"},
       {{"ZANHDR_PACE=soon"}, "zanhdr: ZANHDR_PACE=soon is not a number of milliseconds from 0 to 60000; no pause\n"},
       {{"ZANHDR_PACE=-5"}, "zanhdr: ZANHDR_PACE=-5 is not a number of milliseconds from 0 to 60000; no pause\n"},
       {{"ZANHDR_PACE=0"}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.env.front());
+    SCOPED_TRACE(c.env.back());
     const Outcome run = headless_zanhdr(c.env);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, alone.out);
