@@ -159,7 +159,7 @@ class ProgressLines {
     count_up();
   }
   // The line that follows the last progress line (printf's format).
-  void closing_line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void closing_line(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
   // Hands what the lines hold to standard output.
   void flush();
 
