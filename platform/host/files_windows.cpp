@@ -246,10 +246,11 @@ bool ReplacementFile::create(const std::string& temp_name, const std::string& ta
   remove_entry(temp);
   {
     // Created and marked as this program's own in one step: a break removes
-    // it, and nothing else.
+    // it, and nothing else.  It is shared for deletion, or the break's
+    // handler could not remove it while it is open.
     InterruptsHeld held;
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       fail(set_errno_from_last_error());
       temp_name_.clear();
