@@ -71,6 +71,20 @@ Opened open_data_file(InputFile& in, const char* name, bool replaced, std::strin
   return Opened::refused;
 }
 
+std::optional<StepResult> open_step_file(InputFile& in, const char* name, bool replaced, std::string& path,
+                                         const char* missing_line, StepResult if_missing) {
+  switch (open_data_file(in, name, replaced, path)) {
+    case Opened::open:
+      return std::nullopt;
+    case Opened::missing:
+      std::printf("%s\n", missing_line);
+      return if_missing;
+    case Opened::refused:
+      break;
+  }
+  return StepResult::fail;
+}
+
 void report_unread(const InputFile& in, const char* name) {
   flush_progress();
   if (in.failed()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ enum class Opened {
 // replace (`replaced`) must not be a symbolic link, which the new version
 // would part from its target.  The name to read and replace is in `path`.
 Opened open_data_file(InputFile& in, const char* name, bool replaced, std::string& path);
+// Opens the file a step converts, as open_data_file() does.  Empty when it
+// is open; otherwise what the step gives: `if_missing` when there is no such
+// file (the line `missing_line` printed first), fail when it is refused.
+std::optional<StepResult> open_step_file(InputFile& in, const char* name, bool replaced, std::string& path,
+                                         const char* missing_line, StepResult if_missing);
 
 // Prints why `in` gave fewer bytes than asked for: its read error, or the
 // end of a file that shrank since its length was checked.

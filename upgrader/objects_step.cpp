@@ -54,14 +54,9 @@ StepResult convert_object_file(InputFile& in, const char* name, const std::strin
 StepResult convert_worlds() {
   InputFile index;
   std::string path;
-  switch (open_data_file(index, WORLD_INDEX_FILE, false, path)) {
-    case Opened::missing:
-      std::printf("There is no WORLD.IDX file!\n");
-      return StepResult::stop;
-    case Opened::refused:
-      return StepResult::fail;
-    case Opened::open:
-      break;
+  if (const auto ended = open_step_file(index, WORLD_INDEX_FILE, false, path, "There is no WORLD.IDX file!",
+                                        StepResult::stop)) {
+    return *ended;
   }
   int32_t count = 0;
   if (!read_counted_header(index, WORLD_INDEX_FILE, WorldIndexRecord::size, MAX_WORLDS, "worlds",
@@ -92,14 +87,9 @@ StepResult convert_worlds() {
 StepResult convert_players() {
   InputFile in;
   std::string path;
-  switch (open_data_file(in, PLAYERS_FILE, true, path)) {
-    case Opened::missing:
-      std::printf("No file PLAYERS.DTA to convert!\n");
-      return StepResult::carry_on;
-    case Opened::refused:
-      return StepResult::fail;
-    case Opened::open:
-      break;
+  if (const auto ended = open_step_file(in, PLAYERS_FILE, true, path, "No file PLAYERS.DTA to convert!",
+                                        StepResult::carry_on)) {
+    return *ended;
   }
   int32_t count = 0;
   if (!read_counted_header(in, PLAYERS_FILE, PlayerRecord::size, MAX_RECORDS,

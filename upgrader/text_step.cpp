@@ -31,14 +31,9 @@ StepResult upgrade_to_101(int16_t major, int16_t minor) {
   std::printf("Converting files from Version %d.%02d to 1.01\n", major, minor);
   InputFile in;
   std::string path;
-  switch (open_data_file(in, TEXT_FILE, true, path)) {
-    case Opened::missing:
-      std::printf("No file TEXT.DTA to convert!\n");
-      return StepResult::carry_on;
-    case Opened::refused:
-      return StepResult::fail;
-    case Opened::open:
-      break;
+  if (const auto ended =
+          open_step_file(in, TEXT_FILE, true, path, "No file TEXT.DTA to convert!", StepResult::carry_on)) {
+    return *ended;
   }
   CountHeader::Bytes header;
   switch (read_text_layout(in, header)) {
