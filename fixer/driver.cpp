@@ -1,7 +1,6 @@
 // zanhdr's entry and driver: the option, the mode, the tile geometry and the
 // two conversions.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -127,14 +126,7 @@ int zanhdr_main(int argc, char** argv, const char* screenshot_path, ScreenshotWr
   take_screenshot_at_end(screenshot_path, write_screenshot);
   // --help and --version alone; anything else but a mode option keeps the
   // kit's usage text.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    print_help();
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    print_version("zanhdr");
-    return 0;
-  }
+  if (argc == 2 && printed_help_or_version(argv[1], "zanhdr", print_help, false)) return 0;
   if (argc != 2) {
     print_usage();
     return 0;

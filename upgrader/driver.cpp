@@ -207,14 +207,7 @@ void print_help() {
 
 int run_upgrader(int argc, char** argv) {
   // --help and --version alone; any other argument keeps the kit's rule.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    print_help();
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    print_version("zanupd");
-    return 0;
-  }
+  if (argc == 2 && printed_help_or_version(argv[1], "zanupd", print_help, false)) return 0;
   std::printf("ZANUPD - Adventure data upgrader.  (c) The makers of ZANTHAR\n");
   std::printf("ZANTHAR Version 1.30\n\n");
   const bool confirmed = argc == 2 && argv[1][0] == '!';

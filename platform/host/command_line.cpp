@@ -15,6 +15,18 @@ const char* const PROJECT_VERSION = ZAN_PROJECT_VERSION;
 
 void print_version(const char* program) { std::printf("%s (ZANTHAR tools) %s\n", program, PROJECT_VERSION); }
 
+bool printed_help_or_version(const char* argument, const char* program, void (*print_help)(), bool short_help) {
+  if (std::strcmp(argument, "--help") == 0 || (short_help && std::strcmp(argument, "-h") == 0)) {
+    print_help();
+    return true;
+  }
+  if (std::strcmp(argument, "--version") == 0) {
+    print_version(program);
+    return true;
+  }
+  return false;
+}
+
 int usage_error(const char* command, const char* format, ...) {
   // The arguments come from outside: shown with their control bytes escaped.
   va_list args;

@@ -15,6 +15,11 @@ constexpr int EXIT_USAGE = 2;
 // "PROGRAM (ZANTHAR tools) VERSION" on standard output.
 void print_version(const char* program);
 
+// Whether `argument` asks for the help text ("--help", and "-h" where
+// `short_help` says so) or the version ("--version"); if so, prints it (the
+// help through `print_help`).
+bool printed_help_or_version(const char* argument, const char* program, void (*print_help)(), bool short_help);
+
 // "COMMAND: WHAT" and "Try 'COMMAND --help'." on standard error; returns
 // EXIT_USAGE.  command is the program, or the program and its subcommand
 // ("zansample graphics").

@@ -67,11 +67,15 @@ TEST(ZanCommandLine, HelpVersionWrongOptionAndReasons) {
       {"zansample", {"--version"}, Stream::out, "zansample (ZANTHAR tools) 1.30", 0},
       {"zanview", {"--version"}, Stream::out, "zanview (ZANTHAR tools) 1.30", 0},
       {"zancon", {"--version"}, Stream::out, "zancon (ZANTHAR tools) 1.30", 0},
+      {"zancon", {"-h"}, Stream::out, "Usage: zancon", 0},
+      {"zansample", {"-h"}, Stream::out, "Usage: zansample adventure DIR [options]   sample adventure data files", 0},
       // The kit's programs keep the kit's rules for everything else.
       {"zanupd", {"--bogus"}, Stream::out, "         ZANUPD !", 0, world_index_only, {}, true},
       {"zanupd", {"--help", "!"}, Stream::out, "         ZANUPD !", 0, world_index_only, {}, true},
       {"zanhdr", {"--bogus"}, Stream::out, "Usage: ZANHDR [-CLO|-CHI|-VHI|-VLO|..]", 0},
       {"zanhdr", {"--help", "-VLO"}, Stream::out, "Usage: ZANHDR [-CLO|-CHI|-VHI|-VLO|..]", 0},
+      {"zanhdr", {"-h"}, Stream::out, "Usage: ZANHDR [-CLO|-CHI|-VHI|-VLO|..]", 0},
+      {"zanupd", {"-h"}, Stream::out, "         ZANUPD !", 0, world_index_only, {}, true},
       // The other programs: one line naming what is wrong, and where to look.
       {"zanview", {"--bogus", "X.VLO"}, Stream::err, "zanview: unknown option '--bogus'", 2},
       {"zanview", {"-q", "X.VLO"}, Stream::err, "zanview: unknown option '-q'", 2},

@@ -148,14 +148,7 @@ int main(int argc, char** argv) {
   guard_standard_streams();
   if (argc > 1) {
     const char* arg = argv[1];
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      print_help();
-      return 0;
-    }
-    if (std::strcmp(arg, "--version") == 0) {
-      print_version("zancon");
-      return 0;
-    }
+    if (printed_help_or_version(arg, "zancon", print_help, true)) return 0;
     if (arg[0] == '-' && arg[1] != 0) return usage_error("zancon", "unknown option '%s'", arg);
     return usage_error("zancon", "takes no arguments ('%s' given)", arg);
   }

@@ -30,14 +30,7 @@ int main(int argc, char** argv) {
   guard_standard_streams();
   if (argc < 2) return usage_error("zansample", "no command given");
   const char* command = argv[1];
-  if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
-    print_help();
-    return 0;
-  }
-  if (std::strcmp(command, "--version") == 0) {
-    print_version("zansample");
-    return 0;
-  }
+  if (printed_help_or_version(command, "zansample", print_help, true)) return 0;
   if (std::strcmp(command, "adventure") == 0) return sample_adventure_main(argc - 1, argv + 1);
   if (std::strcmp(command, "graphics") == 0) {
     // The samples' images are drawn on the machine's software adapter, which
