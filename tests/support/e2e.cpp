@@ -42,19 +42,6 @@ bool TempDir::exists(const std::string& name) const {
   return fs::symlink_status(file(name), ignored).type() != fs::file_type::not_found;
 }
 
-Bytes TempDir::read(const std::string& name) const { return read_file(file(name)); }
-
-std::string TempDir::write(const std::string& name, const Bytes& bytes) const {
-  write_file(file(name), bytes);
-  return file(name);
-}
-
-std::vector<std::string> TempDir::entries() const {
-  std::vector<std::string> names;
-  for (const auto& [name, contents] : snapshot(path_)) names.push_back(name);
-  return names;
-}
-
 namespace {
 
 // In a child about to run a program as root: gives up the capabilities that
@@ -213,12 +200,6 @@ RunResult run(const std::string& program, const std::string& dir,
   return Process(program, dir, args, options).finish();
 }
 
-RunResult run_zansample(const std::vector<std::string>& args, const std::string& dir) {
-  RunOptions options;
-  options.capture_stderr = true;
-  return run(ZAN_BUILD_DIR "/zansample", dir, args, options);
-}
-
 RunOptions careful() {
   RunOptions options;
   options.no_permission_override = true;
@@ -282,8 +263,6 @@ void write_file(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
-
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 Snapshot snapshot(const std::string& dir) {
   Snapshot files;
