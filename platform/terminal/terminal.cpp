@@ -171,29 +171,20 @@ TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   std::fflush(stdout);
   TerminalKeys keys = terminal_keys(std::getenv("TERM"));
-  std::string start = keys.keypad_on + std::string(TerminalScreen::start_sequence());
-  std::string end = keys.keypad_off + std::string(TerminalScreen::end_sequence());
-  bool unicode = locale_is_utf8();
+  const std::string first = keys.keypad_on + std::string(TerminalScreen::start_sequence());
+  const std::string last = keys.keypad_off + std::string(TerminalScreen::end_sequence());
+  const bool unicode = locale_is_utf8();
   if (unicode) add_pc_characters(keys.keys);
-  StandInBios& bios = bios_;
-  bios.reset();
-  if (!begin_raw_mode(STDIN_FILENO, STDOUT_FILENO, start, end)) return;
-  keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys), ESCAPE_WAIT_MS, unicode);
-  screen_ = std::make_unique<TerminalScreen>(
-      bios, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }, unicode);
-  bios.set_observer(screen_.get());
-  raw_mode.screen = &bios;
-  output_ = std::make_unique<TextScreenOutput>(bios, *screen_);
-  install_console_output(output_.get());
-  install_keyboard(keyboard_.get());
-  active_ = true;
+  bios_.reset();
+  if (!begin_raw_mode(STDIN_FILENO, STDOUT_FILENO, first, last)) return;
+  raw_mode.screen = &bios_;
+  start(std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys), ESCAPE_WAIT_MS, unicode),
+        [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }, unicode);
 }
 
 TerminalSession::~TerminalSession() {
   if (!active_) return;
-  install_keyboard(nullptr);
-  install_console_output(nullptr);
-  bios_.set_observer(nullptr);
+  stop();
   // The program's own end: the cursor stays where its last output left it.
   restore_terminal(false);
   raw_mode.screen = nullptr;

@@ -80,6 +80,12 @@ class TerminalSession {
   bool active() const { return active_; }
 
  private:
+  // The half that is the same on every system, once the terminal is taken
+  // over: `keyboard` and a screen sending its bytes through `writer` put in
+  // place; and taken away again.
+  void start(std::unique_ptr<Keyboard> keyboard, TerminalScreen::Writer writer, bool unicode);
+  void stop();
+
   bool active_ = false;
   StandInBios& bios_;
   std::unique_ptr<Keyboard> keyboard_;

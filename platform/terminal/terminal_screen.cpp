@@ -1,5 +1,5 @@
-// The terminal screen: the stand-in's text screen as escape sequences, the
-// same on every system.
+// The terminal screen: the stand-in's text screen as escape sequences, and
+// the session's part that shows it, the same on every system.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -114,4 +114,22 @@ void TerminalScreen::window_scrolled(int top, int left, int bottom, int right, i
   use_attribute(0x07);
   move_to(screen_.cursor_row(), screen_.cursor_column());
   send();
+}
+
+// ---- The session's part the systems share --------------------------------------
+
+void TerminalSession::start(std::unique_ptr<Keyboard> keyboard, TerminalScreen::Writer writer, bool unicode) {
+  keyboard_ = std::move(keyboard);
+  screen_ = std::make_unique<TerminalScreen>(bios_, std::move(writer), unicode);
+  bios_.set_observer(screen_.get());
+  output_ = std::make_unique<TextScreenOutput>(bios_, *screen_);
+  install_console_output(output_.get());
+  install_keyboard(keyboard_.get());
+  active_ = true;
+}
+
+void TerminalSession::stop() {
+  install_keyboard(nullptr);
+  install_console_output(nullptr);
+  bios_.set_observer(nullptr);
 }

@@ -89,23 +89,14 @@ TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   std::fflush(stdout);
-  StandInBios& bios = bios_;
-  bios.reset();
+  bios_.reset();
   if (!begin_console_mode(input, output)) return;
-  keyboard_ = std::make_unique<ConsoleKeyboard>(input);
-  screen_ = std::make_unique<TerminalScreen>(
-      bios, [output](std::string_view bytes) { write_console(output, bytes); }, true);
-  bios.set_observer(screen_.get());
-  output_ = std::make_unique<TextScreenOutput>(bios, *screen_);
-  install_console_output(output_.get());
-  install_keyboard(keyboard_.get());
-  active_ = true;
+  start(std::make_unique<ConsoleKeyboard>(input), [output](std::string_view bytes) { write_console(output, bytes); },
+        true);
 }
 
 TerminalSession::~TerminalSession() {
   if (!active_) return;
-  install_keyboard(nullptr);
-  install_console_output(nullptr);
-  bios_.set_observer(nullptr);
+  stop();
   restore_console();
 }
