@@ -1,0 +1,153 @@
+// The console session on Windows, in a console of its own: a pseudo console
+// this test makes, with this test program in it as the child.  The child
+// takes the console over, writes the PC's characters and reads a key, gives
+// the console's modes back at the session's end, and gives them back on
+// Ctrl+C; the console's own rendering of its screen comes out of the pseudo
+// console for the parent to read.
+// Pseudo consoles came with Windows 10 1809.
+#define NTDDI_VERSION 0x0A000006
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/machine/console_io.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/standin_bios.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+// The child's statuses: 20 when all went as it should; each failure its own.
+enum ChildStatus {
+  NO_CONSOLE = 10,
+  NOT_ACTIVE = 11,
+  NOT_RAW = 12,
+  WRONG_KEY = 13,
+  MODES_KEPT = 14,
+  NO_EVENT = 15,
+  MODES_KEPT_ON_CTRL_C = 16,
+  ALL_WELL = 20,
+};
+
+HANDLE console_input = INVALID_HANDLE_VALUE;
+HANDLE console_output = INVALID_HANDLE_VALUE;
+DWORD input_mode_before = 0;
+DWORD output_mode_before = 0;
+
+bool modes_as_before() {
+  DWORD input_mode = 0;
+  DWORD output_mode = 0;
+  return GetConsoleMode(console_input, &input_mode) && GetConsoleMode(console_output, &output_mode) &&
+         input_mode == input_mode_before && output_mode == output_mode_before;
+}
+
+// Registered before the session's handler, so called after it.
+BOOL WINAPI after_the_session(DWORD) {
+  std::_Exit(modes_as_before() ? ALL_WELL : MODES_KEPT_ON_CTRL_C);
+}
+
+HANDLE open_console(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     0, nullptr);
+}
+
+// The child's part, run only when the parent names it.
+TEST(ConsoleSession, DISABLED_InsideThePseudoConsole) {
+  console_input = open_console(L"CONIN$");
+  console_output = open_console(L"CONOUT$");
+  if (!GetConsoleMode(console_input, &input_mode_before) || !GetConsoleMode(console_output, &output_mode_before)) {
+    std::_Exit(NO_CONSOLE);
+  }
+  SetStdHandle(STD_INPUT_HANDLE, console_input);
+  SetStdHandle(STD_OUTPUT_HANDLE, console_output);
+  SetConsoleCtrlHandler(after_the_session, TRUE);
+  StandInBios bios;
+  {
+    TerminalSession session(bios);
+    if (!session.active()) std::_Exit(NOT_ACTIVE);
+    DWORD input_mode = 0;
+    DWORD output_mode = 0;
+    GetConsoleMode(console_input, &input_mode);
+    GetConsoleMode(console_output, &output_mode);
+    if ((input_mode & (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) != 0 ||
+        (output_mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+      std::_Exit(NOT_RAW);
+    }
+    console_write("Zan\xB0 ");
+    // The cursor key Up: the PC's two codes.
+    const uint8_t first = keyboard().read_raw();
+    const uint8_t second = keyboard().read_raw();
+    if (first != 0 || second != 0x48) std::_Exit(WRONG_KEY);
+    console_write("up");
+  }
+  if (!modes_as_before()) std::_Exit(MODES_KEPT);
+  TerminalSession again(bios);
+  if (!again.active()) std::_Exit(NOT_ACTIVE);
+  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  Sleep(10000);
+  std::_Exit(NO_EVENT);
+}
+
+TEST(ConsoleSession, ShowsTheScreenReadsKeysAndGivesTheModesBackAtTheEndAndOnCtrlC) {
+  HANDLE input_read = nullptr;
+  HANDLE input_write = nullptr;
+  HANDLE output_read = nullptr;
+  HANDLE output_write = nullptr;
+  ASSERT_TRUE(CreatePipe(&input_read, &input_write, nullptr, 0));
+  ASSERT_TRUE(CreatePipe(&output_read, &output_write, nullptr, 0));
+  HPCON console = nullptr;
+  ASSERT_EQ(CreatePseudoConsole(COORD{80, 25}, input_read, output_write, 0, &console), S_OK);
+
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::string list_bytes(size, '\0');
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
+  ASSERT_TRUE(InitializeProcThreadAttributeList(attributes, 1, 0, &size));
+  ASSERT_TRUE(UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console, sizeof console,
+                                        nullptr, nullptr));
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.lpAttributeList = attributes;
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command_line = L"\"" + std::wstring(self) +
+                              L"\" --gtest_filter=ConsoleSession.DISABLED_InsideThePseudoConsole"
+                              L" --gtest_also_run_disabled_tests --gtest_brief=1";
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(self, command_line.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
+                             nullptr, nullptr, &startup.StartupInfo, &child));
+  std::string shown;
+  std::thread reader([&] {
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(output_read, chunk, sizeof chunk, &got, nullptr) && got > 0) shown.append(chunk, got);
+  });
+  DWORD written = 0;
+  WriteFile(input_write, "\x1b[A", 3, &written, nullptr);
+  const bool ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(child.hProcess, 1);
+  DWORD status = 0;
+  GetExitCodeProcess(child.hProcess, &status);
+  ClosePseudoConsole(console);
+  CloseHandle(output_write);
+  reader.join();
+  CloseHandle(output_read);
+  CloseHandle(input_read);
+  CloseHandle(input_write);
+  CloseHandle(child.hProcess);
+  CloseHandle(child.hThread);
+  DeleteProcThreadAttributeList(attributes);
+
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(status, static_cast<DWORD>(ALL_WELL));
+  // The PC's character 176 as the console shows it.
+  EXPECT_NE(shown.find("Zan\xE2\x96\x91"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("up"), std::string::npos) << shown;
+}
+
+}  // namespace
