@@ -41,37 +41,6 @@ constexpr std::array<int, 10> FATAL_SIGNALS{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SI
                                             SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 std::array<struct sigaction, FATAL_SIGNALS.size()> previous_actions{};
 
-// The lowest row of the screen that shows anything (a character other than
-// the blank, or colours other than the terminal's own); -1 for none.
-int last_row_shown(const StandInBios& screen) {
-  for (int row = TEXT_ROWS - 1; row >= 0; --row) {
-    for (int column = 0; column < TEXT_COLUMNS; ++column) {
-      const TextCell& cell = screen.cell(row, column);
-      if (cell.character != ' ' || cell.attribute != 0x07) return row;
-    }
-  }
-  return -1;
-}
-
-// The cursor to the start of the line below the last row shown, where a
-// program's last line end leaves it: "ESC [ row ; 1 H" on the last row,
-// then a line feed (which scrolls at the terminal's bottom).  Into buffer,
-// without allocating; returns the length.
-size_t cursor_below_sequence(int last_row, char (&buffer)[16]) {
-  if (last_row < 0) {
-    std::memcpy(buffer, "\x1b[H", 3);
-    return 3;
-  }
-  const int row = last_row + 1;  // the terminal counts from 1
-  size_t n = 0;
-  buffer[n++] = '\x1b';
-  buffer[n++] = '[';
-  if (row >= 10) buffer[n++] = static_cast<char>('0' + row / 10);
-  buffer[n++] = static_cast<char>('0' + row % 10);
-  for (char c : {';', '1', 'H', '\n'}) buffer[n++] = c;
-  return n;
-}
-
 // Safe in a signal handler: write() and tcsetattr() only.  cursor_below:
 // the program ends without having put its cursor below its last line, so
 // the shell's prompt must not start over the screen's text.
@@ -81,7 +50,7 @@ void restore_terminal(bool cursor_below) {
   write_all(raw_mode.output_fd, raw_mode.reset.data(), raw_mode.reset_length);
   if (cursor_below && raw_mode.screen != nullptr) {
     char buffer[16];
-    write_all(raw_mode.output_fd, buffer, cursor_below_sequence(last_row_shown(*raw_mode.screen), buffer));
+    write_all(raw_mode.output_fd, buffer, TerminalScreen::cursor_below_sequence(*raw_mode.screen, buffer));
   }
   tcsetattr(raw_mode.input_fd, TCSANOW, &raw_mode.saved);
 }

@@ -48,6 +48,13 @@ class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
   // where it is).
   static std::string_view start_sequence();
   static std::string_view end_sequence();
+  // Where a program's last line end leaves the cursor, for a program that
+  // ends without having put it there (a signal, exit()), so that the
+  // shell's prompt does not start over the screen's text: the start of the
+  // line below the lowest row of `screen` that shows anything.  Into
+  // buffer, without allocating (safe in a signal handler); returns the
+  // length.
+  static size_t cursor_below_sequence(const StandInBios& screen, char (&buffer)[16]);
   // The escape sequence of a PC text attribute: light grey on black is the
   // terminal's own colours; others as foreground, background, blink.
   static std::string colours(uint8_t attribute);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/terminal/pc_characters.h"
 #include "platform/terminal/terminal.h"
@@ -16,7 +17,37 @@ constexpr std::string_view END = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
 // green 2, blue 4).
 constexpr std::array<int, 8> ANSI_COLOUR{0, 4, 2, 6, 1, 5, 3, 7};
 
+// The lowest row of the screen that shows anything (a character other than
+// the blank, or colours other than the terminal's own); -1 for none.
+int last_row_shown(const StandInBios& screen) {
+  for (int row = TEXT_ROWS - 1; row >= 0; --row) {
+    for (int column = 0; column < TEXT_COLUMNS; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      if (cell.character != ' ' || cell.attribute != 0x07) return row;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
+
+// "ESC [ row ; 1 H" on the last row shown, then a line feed (which scrolls
+// at the terminal's bottom).
+size_t TerminalScreen::cursor_below_sequence(const StandInBios& screen, char (&buffer)[16]) {
+  const int last_row = last_row_shown(screen);
+  if (last_row < 0) {
+    std::memcpy(buffer, "\x1b[H", 3);
+    return 3;
+  }
+  const int row = last_row + 1;  // the terminal counts from 1
+  size_t n = 0;
+  buffer[n++] = '\x1b';
+  buffer[n++] = '[';
+  if (row >= 10) buffer[n++] = static_cast<char>('0' + row / 10);
+  buffer[n++] = static_cast<char>('0' + row % 10);
+  for (char c : {';', '1', 'H', '\n'}) buffer[n++] = c;
+  return n;
+}
 
 // ---- The screen -----------------------------------------------------------------
 

@@ -20,6 +20,9 @@ struct ConsoleModes {
   DWORD input_mode = 0;
   DWORD output_mode = 0;
   std::atomic<bool> active{false};
+  // The screen shown, for where to leave the cursor when the program ends
+  // without a word (Ctrl+C, exit()).
+  const StandInBios* screen = nullptr;
 };
 
 ConsoleModes console;
@@ -37,17 +40,26 @@ void write_console(HANDLE output, std::string_view utf8) {
 }
 
 // Runs on the thread of a console event too; a second call does nothing.
-void restore_console() {
+// cursor_below: the program ends without having put its cursor below its
+// last line.
+void restore_console(bool cursor_below) {
   if (!console.active.exchange(false)) return;
   write_console(console.output, TerminalScreen::end_sequence());
+  if (cursor_below && console.screen != nullptr) {
+    char buffer[16];
+    write_console(console.output,
+                  std::string_view(buffer, TerminalScreen::cursor_below_sequence(*console.screen, buffer)));
+  }
   SetConsoleMode(console.input, console.input_mode);
   SetConsoleMode(console.output, console.output_mode);
 }
 
+void restore_console_at_exit() { restore_console(true); }
+
 // Ctrl+C, Ctrl+Break, the window closed, the user logging off: the console
 // is given back, then the event takes its course (the process ends).
 BOOL WINAPI on_console_event(DWORD) {
-  restore_console();
+  restore_console(true);
   return FALSE;
 }
 
@@ -55,7 +67,7 @@ void install_handlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  std::atexit(restore_console);
+  std::atexit(restore_console_at_exit);
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
@@ -76,7 +88,7 @@ bool begin_console_mode(HANDLE input, HANDLE output) {
   const DWORD vt_output = output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
   console.active = true;
   if (!SetConsoleMode(output, vt_output) || !SetConsoleMode(input, raw_input)) {
-    restore_console();
+    restore_console(false);
     return false;
   }
   write_console(output, TerminalScreen::start_sequence());
@@ -91,6 +103,7 @@ TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   std::fflush(stdout);
   bios_.reset();
   if (!begin_console_mode(input, output)) return;
+  console.screen = &bios_;
   start(std::make_unique<ConsoleKeyboard>(input), [output](std::string_view bytes) { write_console(output, bytes); },
         true);
 }
@@ -98,5 +111,7 @@ TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
 TerminalSession::~TerminalSession() {
   if (!active_) return;
   stop();
-  restore_console();
+  // The program's own end: the cursor stays where its last output left it.
+  restore_console(false);
+  console.screen = nullptr;
 }

@@ -2,7 +2,7 @@
 // this test makes, with this test program in it as the child.  The child
 // takes the console over, writes the PC's characters and reads a key, gives
 // the console's modes back at the session's end, and gives them back on
-// Ctrl+C; the console's own rendering of its screen comes out of the pseudo
+// Ctrl+C with the cursor below the text; the console's own rendering of its screen comes out of the pseudo
 // console for the parent to read.
 // Pseudo consoles came with Windows 10 1809.
 #define NTDDI_VERSION 0x0A000006
@@ -31,6 +31,7 @@ enum ChildStatus {
   MODES_KEPT = 14,
   NO_EVENT = 15,
   MODES_KEPT_ON_CTRL_C = 16,
+  CURSOR_ON_THE_TEXT = 17,
   ALL_WELL = 20,
 };
 
@@ -46,9 +47,15 @@ bool modes_as_before() {
          input_mode == input_mode_before && output_mode == output_mode_before;
 }
 
-// Registered before the session's handler, so called after it.
+// Registered before the session's handler, so called after it.  The
+// session wrote one line, without a line end: the cursor is at the start of
+// the line below it.
 BOOL WINAPI after_the_session(DWORD) {
-  std::_Exit(modes_as_before() ? ALL_WELL : MODES_KEPT_ON_CTRL_C);
+  if (!modes_as_before()) std::_Exit(MODES_KEPT_ON_CTRL_C);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(console_output, &info);
+  const bool below = info.dwCursorPosition.Y - info.srWindow.Top == 1 && info.dwCursorPosition.X == 0;
+  std::_Exit(below ? ALL_WELL : CURSOR_ON_THE_TEXT);
 }
 
 HANDLE open_console(const wchar_t* name) {
@@ -88,6 +95,7 @@ TEST(ConsoleSession, DISABLED_InsideThePseudoConsole) {
   if (!modes_as_before()) std::_Exit(MODES_KEPT);
   TerminalSession again(bios);
   if (!again.active()) std::_Exit(NOT_ACTIVE);
+  console_write("again");
   GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   Sleep(10000);
   std::_Exit(NO_EVENT);
