@@ -176,15 +176,8 @@ void InputFile::close() {
 
 // ---- ReplacementFile ----------------------------------------------------------
 
-ReplacementFile::~ReplacementFile() { discard(); }
-
 bool ReplacementFile::create(const std::string& temp_name, const std::string& target_name) {
-  discard();
-  temp_name_ = temp_name;
-  target_name_ = target_name;
-  ok_ = true;
-  error_ = 0;
-  buffer_.clear();
+  begin(temp_name, target_name);
   // A leftover of an interrupted run, or anything else of that name (a
   // symbolic link included, which goes without its target being touched).
   file_change_point();

@@ -112,6 +112,8 @@ class ReplacementFile {
   int error() const { return error_; }  // errno of the first failure
 
  private:
+  // Whatever there was discarded, and a fresh start for these names.
+  void begin(const std::string& temp_name, const std::string& target_name);
   bool flush_buffer();
   bool fail(int error);
   // The system's own writes of the temporary file's bytes, every one

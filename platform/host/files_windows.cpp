@@ -228,17 +228,10 @@ void InputFile::close() {
 
 // ---- ReplacementFile ----------------------------------------------------------
 
-ReplacementFile::~ReplacementFile() { discard(); }
-
 // The handle is kept as a C runtime descriptor (fd_), so that the class
 // stays the same on every system.
 bool ReplacementFile::create(const std::string& temp_name, const std::string& target_name) {
-  discard();
-  temp_name_ = temp_name;
-  target_name_ = target_name;
-  ok_ = true;
-  error_ = 0;
-  buffer_.clear();
+  begin(temp_name, target_name);
   const std::wstring temp = wide_from_utf8(temp_name);
   // A leftover of an interrupted run, or anything else of that name (a link
   // included, which goes without its target being touched).

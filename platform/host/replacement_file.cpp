@@ -1,6 +1,7 @@
-// The buffering of ReplacementFile, the same on every system; the system's
-// own writes are write_out()'s and write_out_at()'s.
+// The buffering of ReplacementFile and its fresh start, the same on every
+// system; the system's own writes are write_out()'s and write_out_at()'s.
 #include <cerrno>
+#include <string>
 
 #include "platform/host/files.h"
 
@@ -9,6 +10,17 @@ namespace {
 constexpr size_t WRITE_BUFFER_SIZE = 1 << 16;
 
 }  // namespace
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::begin(const std::string& temp_name, const std::string& target_name) {
+  discard();
+  temp_name_ = temp_name;
+  target_name_ = target_name;
+  ok_ = true;
+  error_ = 0;
+  buffer_.clear();
+}
 
 bool ReplacementFile::fail(int error) {
   if (ok_) error_ = error;
