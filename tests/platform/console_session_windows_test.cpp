@@ -2,7 +2,7 @@
 // this test makes, with this test program in it as the child.  The child
 // takes the console over, writes the PC's characters and reads a key, gives
 // the console's modes back at the session's end, and gives them back on
-// Ctrl+C with the cursor below the text; the console's own rendering of its screen comes out of the pseudo
+// Ctrl+C and at exit() with the cursor below the text; the console's own rendering of its screen comes out of the pseudo
 // console for the parent to read.
 // Pseudo consoles came with Windows 10 1809.
 #define NTDDI_VERSION 0x0A000006
@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -30,7 +31,7 @@ enum ChildStatus {
   WRONG_KEY = 13,
   MODES_KEPT = 14,
   NO_EVENT = 15,
-  MODES_KEPT_ON_CTRL_C = 16,
+  MODES_KEPT_AT_THE_END = 16,
   CURSOR_ON_THE_TEXT = 17,
   ALL_WELL = 20,
 };
@@ -47,16 +48,20 @@ bool modes_as_before() {
          input_mode == input_mode_before && output_mode == output_mode_before;
 }
 
-// Registered before the session's handler, so called after it.  The
-// session wrote one line, without a line end: the cursor is at the start of
-// the line below it.
-BOOL WINAPI after_the_session(DWORD) {
-  if (!modes_as_before()) std::_Exit(MODES_KEPT_ON_CTRL_C);
+// After the session's own handler (Ctrl+C) or exit handler (exit()): the
+// modes as they were, and the cursor at the start of the line below the one
+// line the session wrote.
+[[noreturn]] void end_after_the_session() {
+  if (!modes_as_before()) std::_Exit(MODES_KEPT_AT_THE_END);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   GetConsoleScreenBufferInfo(console_output, &info);
   const bool below = info.dwCursorPosition.Y - info.srWindow.Top == 1 && info.dwCursorPosition.X == 0;
   std::_Exit(below ? ALL_WELL : CURSOR_ON_THE_TEXT);
 }
+
+// Both registered before the session's, so called after them.
+BOOL WINAPI after_the_session(DWORD) { end_after_the_session(); }
+void at_exit_after_the_session() { end_after_the_session(); }
 
 HANDLE open_console(const wchar_t* name) {
   return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -73,6 +78,7 @@ TEST(ConsoleSession, DISABLED_InsideThePseudoConsole) {
   SetStdHandle(STD_INPUT_HANDLE, console_input);
   SetStdHandle(STD_OUTPUT_HANDLE, console_output);
   SetConsoleCtrlHandler(after_the_session, TRUE);
+  std::atexit(at_exit_after_the_session);
   StandInBios bios;
   {
     TerminalSession session(bios);
@@ -96,12 +102,23 @@ TEST(ConsoleSession, DISABLED_InsideThePseudoConsole) {
   TerminalSession again(bios);
   if (!again.active()) std::_Exit(NOT_ACTIVE);
   console_write("again");
+  // The program ends without a word: by exit() or on Ctrl+C.
+  const char* end = std::getenv("ZAN_TEST_CONSOLE_END");
+  if (end != nullptr && std::strcmp(end, "exit") == 0) std::exit(0);
   GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   Sleep(10000);
   std::_Exit(NO_EVENT);
 }
 
-TEST(ConsoleSession, ShowsTheScreenReadsKeysAndGivesTheModesBackAtTheEndAndOnCtrlC) {
+struct ChildRun {
+  bool ended = false;
+  DWORD status = 0;
+  std::string shown;  // what the pseudo console showed
+};
+
+// The child run in a pseudo console of 80 x 25, with the key Up typed.
+void run_in_pseudo_console(ChildRun& run) {
+
   HANDLE input_read = nullptr;
   HANDLE input_write = nullptr;
   HANDLE output_read = nullptr;
@@ -129,18 +146,16 @@ TEST(ConsoleSession, ShowsTheScreenReadsKeysAndGivesTheModesBackAtTheEndAndOnCtr
   PROCESS_INFORMATION child{};
   ASSERT_TRUE(CreateProcessW(self, command_line.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
                              nullptr, nullptr, &startup.StartupInfo, &child));
-  std::string shown;
   std::thread reader([&] {
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(output_read, chunk, sizeof chunk, &got, nullptr) && got > 0) shown.append(chunk, got);
+    while (ReadFile(output_read, chunk, sizeof chunk, &got, nullptr) && got > 0) run.shown.append(chunk, got);
   });
   DWORD written = 0;
   WriteFile(input_write, "\x1b[A", 3, &written, nullptr);
-  const bool ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
-  if (!ended) TerminateProcess(child.hProcess, 1);
-  DWORD status = 0;
-  GetExitCodeProcess(child.hProcess, &status);
+  run.ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
+  if (!run.ended) TerminateProcess(child.hProcess, 1);
+  GetExitCodeProcess(child.hProcess, &run.status);
   ClosePseudoConsole(console);
   CloseHandle(output_write);
   reader.join();
@@ -150,12 +165,22 @@ TEST(ConsoleSession, ShowsTheScreenReadsKeysAndGivesTheModesBackAtTheEndAndOnCtr
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
   DeleteProcThreadAttributeList(attributes);
+}
 
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(status, static_cast<DWORD>(ALL_WELL));
-  // The PC's character 176 as the console shows it.
-  EXPECT_NE(shown.find("Zan\xE2\x96\x91"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("up"), std::string::npos) << shown;
+TEST(ConsoleSession, ShowsTheScreenReadsKeysAndGivesTheModesBackAtTheEndOnCtrlCAndAtExit) {
+  for (const char* end : {"ctrl-c", "exit"}) {
+    SCOPED_TRACE(end);
+    ASSERT_TRUE(SetEnvironmentVariableA("ZAN_TEST_CONSOLE_END", end));
+    ChildRun run;
+    run_in_pseudo_console(run);
+    if (HasFatalFailure()) break;
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.status, static_cast<DWORD>(ALL_WELL));
+    // The PC's character 176 as the console shows it.
+    EXPECT_NE(run.shown.find("Zan\xE2\x96\x91"), std::string::npos) << run.shown;
+    EXPECT_NE(run.shown.find("up"), std::string::npos) << run.shown;
+  }
+  SetEnvironmentVariableA("ZAN_TEST_CONSOLE_END", nullptr);
 }
 
 }  // namespace
