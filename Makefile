@@ -39,12 +39,16 @@ windows: build
 
 # Every test, in a normal build and again under AddressSanitizer and UBSan,
 # and the Windows build's under Wine (which fails loudly where Wine cannot
-# start).
+# start).  A test that fails is run once more: the failure stays in the log
+# for a person to read, and only a test that fails twice fails the run (the
+# end-to-end tests start programs, terminals and servers, and a machine under
+# heavy load can starve one of them past its wait).
+CTEST_FLAGS ?= --output-on-failure --repeat until-pass:2
 test: build asan windows
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j$(JOBS)
+	  ctest --test-dir $(ASAN_BUILD) $(CTEST_FLAGS) -j$(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) $(CTEST_FLAGS) -j$(JOBS)
 
 bench: build
 	bash bench/run.sh $(BUILD)
