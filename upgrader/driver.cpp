@@ -141,7 +141,6 @@ StepResult refused() {
   return StepResult::fail;
 }
 
-
 }  // namespace
 
 StepResult check_adventure(int16_t version) {

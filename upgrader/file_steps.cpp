@@ -5,7 +5,6 @@
 #include "platform/host/visible_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -17,10 +16,6 @@
 using namespace adventure;
 
 void tell_reason(const char* name, int error) { report_reason("zanupd", name, error); }
-
-void tell_reason_unless_missing(const char* name, int error) {
-  if (error != ENOENT) tell_reason(name, error);
-}
 
 void tell_open_failure(const InputFile& in, const char* name) {
   std::fflush(stdout);  // after the kit's own line, where both streams go to one place

@@ -58,8 +58,6 @@ StepResult finish_replacement(ReplacementFile& out, const char* name);
 // The reason behind one of the kit's messages that give none ("zanupd:
 // NAME: REASON" on standard error, after the message); error is an errno.
 void tell_reason(const char* name, int error);
-// The same, unless the file is simply not there: the kit's message says so.
-void tell_reason_unless_missing(const char* name, int error);
 // Why `in` could not open the file `name`, in the same way.
 void tell_open_failure(const InputFile& in, const char* name);
 

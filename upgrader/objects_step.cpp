@@ -1,7 +1,6 @@
 // The world objects and statistics upgrade to 1.30: every object's kind
 // derived from its type code, and the adventurers' inventories and
 // equipment brought to the 1.30 codes.
-#include <cerrno>
 #include <cstdio>
 
 #include "upgrader/file_steps.h"

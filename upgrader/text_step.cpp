@@ -1,6 +1,5 @@
 // The text upgrade to 1.01: TEXT.DTA from 4 to 16 lines per record, and the
 // default PARAMS.DTA of an adventure that has none.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
