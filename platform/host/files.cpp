@@ -181,9 +181,8 @@ bool ReplacementFile::create(const std::string& temp_name, const std::string& ta
   // A leftover of an interrupted run, or anything else of that name (a
   // symbolic link included, which goes without its target being touched).
   file_change_point();
-  if (::unlink(temp_name.c_str()) != 0 && errno != ENOENT) {
-    // open() below reports the failure.
-  }
+  // A failure here is open()'s to report, below.
+  (void)::unlink(temp_name.c_str());
   {
     // Created and marked as this program's own in one step: an interrupt
     // removes it, and nothing else.
