@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string extended(uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
-
 // The key a virtual-key code stands for on the PC's layout, for Alt with a
 // digit or punctuation key.
 char key_of(WORD virtual_key) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // A key and the codes it gives alone and with Shift, Ctrl and Alt.  Shift
@@ -27,6 +28,9 @@ inline constexpr PcKey KEY_PAGE_DOWN{81, 81, 118, 161};
 inline constexpr PcKey KEY_INSERT{82, 82, 146, 162};
 inline constexpr PcKey KEY_DELETE{83, 83, 147, 163};
 inline constexpr uint8_t SHIFT_TAB = 15;
+
+// The two codes such a key gives: 0, then its scan code.
+inline std::string extended(uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 
 // F1 to F12.
 constexpr PcKey function_key(int n) {

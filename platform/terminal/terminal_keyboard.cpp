@@ -30,8 +30,6 @@ uint8_t with_modifiers(const PcKey& key, int parameter) {
   return key.plain;
 }
 
-std::string extended(uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
-
 // ---- xterm ----------------------------------------------------------------------
 
 constexpr std::string_view CSI = "\x1b[";
