@@ -88,11 +88,7 @@ TEST_F(MonitorTest, TheWindowScalesByWholeNumbersAndKeepsTheShape) {
 
 // The visible screen, as the window takes it: the frame's bytes copied, then
 // drawn and stretched.
-RgbImage monitor_of_screen() {
-  ScreenFrame frame;
-  capture_screen(MachineScreens{standin_bios(), software_adapter(), video_memory()}, frame);
-  return monitor_picture(render_screen(frame));
-}
+RgbImage monitor_of_screen() { return monitor_picture(machine_screenshot()); }
 
 TEST_F(MonitorTest, TheVisibleScreenGoesToTheMonitorInItsColours) {
   // Mode 13 (320 x 200, 16 colours): pixel (5, 1) in red is columns 10-11,
