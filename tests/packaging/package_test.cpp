@@ -168,14 +168,17 @@ TEST_P(ZanPackage, UpgradesASampleAsTheBuildDoes) {
   struct Side {
     const e2e::TempDir& dir;
     std::string bin;
+    e2e::Snapshot sample;
     e2e::RunResult upgrade;
   };
-  Side sides[] = {{packaged, root() + "/bin", {}}, {built, BUILD, {}}};
+  Side sides[] = {{packaged, root() + "/bin", {}, {}}, {built, BUILD, {}, {}}};
   for (Side& side : sides) {
     const e2e::RunResult sample = run_tool(side.bin + "/zansample", {"adventure", side.dir.file("adventure")});
     ASSERT_EQ(sample.status, 0) << side.bin << ": " << sample.err;
+    side.sample = e2e::snapshot(side.dir.file("adventure"));
     side.upgrade = run_tool(side.bin + "/zanupd", {"!"}, side.dir.file("adventure"));
   }
+  EXPECT_EQ(e2e::describe_difference(sides[1].sample, sides[0].sample), "") << "the samples";
   EXPECT_EQ(sides[0].upgrade.status, 0);
   EXPECT_EQ(sides[0].upgrade.status, sides[1].upgrade.status);
   EXPECT_EQ(sides[0].upgrade.out, sides[1].upgrade.out);
