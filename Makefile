@@ -37,6 +37,12 @@ windows: build
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP -B package >/dev/null && ls package/*.zip
 
+# The Debian package and the tarball of the native build, in
+# $(BUILD)/package/ (the README's "Packages").
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -B package >/dev/null && ls package/*.deb package/*.tar.gz
+
 # Every test, in a normal build and again under AddressSanitizer and UBSan,
 # and the Windows build's under Wine (which fails loudly where Wine cannot
 # start).  A test that fails is run once more: the failure stays in the log
@@ -44,7 +50,7 @@ windows: build
 # end-to-end tests start programs, terminals and servers, and a machine under
 # heavy load can starve one of them past its wait).
 CTEST_FLAGS ?= --output-on-failure --repeat until-pass:2
-test: build asan windows
+test: build asan windows package
 	ctest --test-dir $(BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) $(CTEST_FLAGS) -j$(JOBS)

@@ -43,9 +43,10 @@ endfunction()
 # every other test is a `unit` test.  `ctest -L unit` runs the one kind.  In
 # the Windows build the binary runs whole under Wine as one test (one Wine
 # start, not one a test case), less the test cases WINDOWS_EXCLUDE names
-# (GoogleTest filter patterns).
+# (GoogleTest filter patterns).  PROPERTIES are set on every test of the
+# POSIX builds (a fixture they need, a longer timeout).
 function(zan_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;POSIX;WINDOWS_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;POSIX;WINDOWS_EXCLUDE;PROPERTIES" ${ARGN})
   zan_system_sources(sources POSIX ${ARG_POSIX})
   if(NOT sources)
     return()
@@ -73,9 +74,9 @@ function(zan_test name)
   else()
     set(end_to_end "Zan*:*/Zan*")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${end_to_end}"
-                         PROPERTIES LABELS unit)
+                         PROPERTIES LABELS unit ${ARG_PROPERTIES})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${end_to_end}"
-                         PROPERTIES LABELS end-to-end)
+                         PROPERTIES LABELS end-to-end ${ARG_PROPERTIES})
   endif()
 endfunction()
 

@@ -479,5 +479,43 @@ TEST(ZanviewSheet, FontFromTheCurrentDirectoryFirstAndNoneMeansNoCaptions) {
   }
 }
 
+// Away from the font, a copy of the program finds it beside itself (as the
+// Windows zip has it), else in ../share/zanthar/ (an installed or unpacked
+// tree), in that order.
+TEST(ZanviewSheet, FontBesideTheProgramElseInShareZanthar) {
+  const Bytes file = GraphicsFileBuilder(VLO).record(0, "lamp").bytes();
+  const Bytes real = e2e::read_file(ZAN_BUILD_DIR "/VQFONTS.7x5");
+  ASSERT_EQ(real.size(), 128u * 9);
+  const Bytes empty(128 * 9, 0);  // every glyph empty
+  struct Case {
+    const char* what;
+    const Bytes* beside;
+    const Bytes* shared;
+    bool inked;
+  };
+  const Case cases[] = {
+      {"beside", &real, nullptr, true},
+      {"in share/zanthar", nullptr, &real, true},
+      {"beside first", &empty, &real, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const char* folder : {"work", "bin", "share/zanthar"}) std::filesystem::create_directories(dir.file(folder));
+    dir.write("work/VQBLOCKS.VLO", file);
+    std::filesystem::copy_file(ZAN_BUILD_DIR "/zanview" + e2e::PROGRAM_SUFFIX,
+                               dir.file("bin/zanview" + e2e::PROGRAM_SUFFIX));
+    if (c.beside != nullptr) dir.write("bin/VQFONTS.7x5", *c.beside);
+    if (c.shared != nullptr) dir.write("share/zanthar/VQFONTS.7x5", *c.shared);
+    e2e::RunOptions options;
+    options.capture_stderr = true;
+    const RunResult run =
+        e2e::run(dir.file("bin/zanview"), dir.file("work"), {"-o", "sheet.png", "VQBLOCKS.VLO"}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(caption_ink(read_sheet(dir, "work/sheet.png")) > 0, c.inked);
+  }
+}
+
 }  // namespace
 }  // namespace zanview_test

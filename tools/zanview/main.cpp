@@ -12,10 +12,9 @@
 #include "display/display.h"
 #include "platform/host/arguments.h"
 #include "platform/host/command_line.h"
+#include "platform/host/data_files.h"
 #include "platform/bytes/ascii.h"
 #include "platform/host/files.h"
-#include "platform/host/names.h"
-#include "platform/host/program_path.h"
 #include "platform/host/utf8_path.h"
 #include "platform/host/visible_text.h"
 #include "view.h"
@@ -57,25 +56,6 @@ std::string sheet_name(const std::string& sheet, const std::string& file_name, s
   for (int n = 2; used.count(name) != 0; ++n) name = formatted("%s-%s-%d.png", stem.c_str(), file_name.c_str(), n);
   used.insert(name);
   return name;
-}
-
-// The kit's font: in the current directory as the kit has it, else beside
-// this program, else in the installed data directory.
-std::string find_font() {
-  // In the current directory in any case, as DOS found it; of two names
-  // that differ only in case, the kit's own.
-  DirectoryNames here;
-  here.read(".");
-  const NameMatch match = here.find(FONT_FILE_NAME);
-  if (match.result == NameMatch::Result::found) return match.name;
-  if (match.result == NameMatch::Result::ambiguous) return FONT_FILE_NAME;
-  const std::string dir = program_directory();
-  if (dir.empty()) return {};
-  for (const std::string& path :
-       {dir + "/" + FONT_FILE_NAME, dir + "/../share/zanthar/" + FONT_FILE_NAME}) {
-    if (file_exists(path.c_str())) return path;
-  }
-  return {};
 }
 
 // True when a sheet would be written over one of the graphics files shown.
@@ -139,7 +119,7 @@ int main(int argc, char** argv) {
 
   bool captions = false;
   if (sheet != nullptr) {
-    const std::string font = find_font();
+    const std::string font = find_data_file(FONT_FILE_NAME);
     // The font loader speaks only when it cannot open the file.
     if (!font.empty() && load_font_from(font.c_str()) != 0) {
       captions = true;
