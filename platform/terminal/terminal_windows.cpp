@@ -3,6 +3,7 @@
 // keys read from the console's input records.  The console's modes and its
 // cursor come back when the session ends, when the program exits, on
 // Ctrl+C and Ctrl+Break, and when the window is closed.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,7 @@ struct ConsoleModes {
   DWORD output_mode = 0;
   CONSOLE_CURSOR_INFO cursor{};
   // The top left of the program's screen in the console's buffer: the
-  // window's top left when the session began.
+  // window's top left when the session began, as far as the buffer has room.
   COORD origin{};
   std::atomic<bool> active{false};
   // The screen shown, for where to leave the cursor when the program ends
@@ -79,7 +80,11 @@ bool begin_console_mode(HANDLE input, HANDLE output) {
   console.input_mode = input_mode;
   console.output_mode = output_mode;
   console.cursor = cursor;
-  console.origin = COORD{buffer.srWindow.Left, buffer.srWindow.Top};
+  // The window's top left, moved up and left where the buffer ends before
+  // the screen would (a window smaller than 80 x 25 at the buffer's end).
+  const int left = std::max(0, std::min<int>(buffer.srWindow.Left, buffer.dwSize.X - TEXT_COLUMNS));
+  const int top = std::max(0, std::min<int>(buffer.srWindow.Top, buffer.dwSize.Y - TEXT_ROWS));
+  console.origin = COORD{static_cast<SHORT>(left), static_cast<SHORT>(top)};
   install_handlers();
   // Every key as it comes, unechoed; Ctrl+C keeps its break, the system's
   // own.  The output is processed, for the bell and the line end that
