@@ -35,7 +35,6 @@ enum ChildStatus {
   NOT_RAW = 12,
   WRONG_KEY = 13,
   MODES_KEPT = 14,
-  NO_EVENT = 15,
   MODES_KEPT_AT_THE_END = 16,
   CURSOR_ON_THE_TEXT = 17,
   ALL_WELL = static_cast<int>(e2e::INSIDE_GOT_THROUGH),
