@@ -148,7 +148,8 @@ TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   if (!begin_raw_mode(STDIN_FILENO, STDOUT_FILENO, first, last)) return;
   raw_mode.screen = &bios_;
   start(std::make_unique<TerminalKeyboard>(STDIN_FILENO, std::move(keys.keys), ESCAPE_WAIT_MS, unicode),
-        [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }, unicode);
+        std::make_unique<TerminalScreen>(
+            bios_, [](std::string_view bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }, unicode));
 }
 
 TerminalSession::~TerminalSession() {

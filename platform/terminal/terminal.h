@@ -14,7 +14,8 @@
 // input (the break key still ends the program), the keypad in the mode its
 // description sends keys in, the screen shown through a TerminalScreen; all
 // given back when the session ends, when the program exits, and on a fatal
-// signal.
+// signal.  On Windows the session draws the screen through the console's own
+// functions instead (ConsoleScreen, console_screen_windows.h).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,15 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/standin_bios.h"
 
-class TerminalScreen : public ConsoleOutput, public TextScreenObserver {
+// What shows the stand-in's text screen on a real one: it carries the
+// console's output and watches the text screen.
+class ShownScreen : public ConsoleOutput, public TextScreenObserver {};
+
+// The lowest row of `screen` that shows anything (a character other than the
+// blank, or colours other than light grey on black); -1 for none.
+int last_row_shown(const StandInBios& screen);
+
+class TerminalScreen : public ShownScreen {
  public:
   using Writer = std::function<void(std::string_view)>;
   // unicode: the terminal takes UTF-8, so the PC's characters 128 to 255 can
@@ -88,14 +97,13 @@ class TerminalSession {
 
  private:
   // The half that is the same on every system, once the terminal is taken
-  // over: `keyboard` and a screen sending its bytes through `writer` put in
-  // place; and taken away again.
-  void start(std::unique_ptr<Keyboard> keyboard, TerminalScreen::Writer writer, bool unicode);
+  // over: `keyboard` and `screen` put in place; and taken away again.
+  void start(std::unique_ptr<Keyboard> keyboard, std::unique_ptr<ShownScreen> screen);
   void stop();
 
   bool active_ = false;
   StandInBios& bios_;
   std::unique_ptr<Keyboard> keyboard_;
-  std::unique_ptr<TerminalScreen> screen_;
+  std::unique_ptr<ShownScreen> screen_;
   std::unique_ptr<TextScreenOutput> output_;
 };

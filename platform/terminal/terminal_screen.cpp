@@ -17,8 +17,8 @@ constexpr std::string_view END = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
 // green 2, blue 4).
 constexpr std::array<int, 8> ANSI_COLOUR{0, 4, 2, 6, 1, 5, 3, 7};
 
-// The lowest row of the screen that shows anything (a character other than
-// the blank, or colours other than the terminal's own); -1 for none.
+}  // namespace
+
 int last_row_shown(const StandInBios& screen) {
   for (int row = TEXT_ROWS - 1; row >= 0; --row) {
     for (int column = 0; column < TEXT_COLUMNS; ++column) {
@@ -28,8 +28,6 @@ int last_row_shown(const StandInBios& screen) {
   }
   return -1;
 }
-
-}  // namespace
 
 // "ESC [ row ; 1 H" on the last row shown, then a line feed (which scrolls
 // at the terminal's bottom).
@@ -149,9 +147,9 @@ void TerminalScreen::window_scrolled(int top, int left, int bottom, int right, i
 
 // ---- The session's part the systems share --------------------------------------
 
-void TerminalSession::start(std::unique_ptr<Keyboard> keyboard, TerminalScreen::Writer writer, bool unicode) {
+void TerminalSession::start(std::unique_ptr<Keyboard> keyboard, std::unique_ptr<ShownScreen> screen) {
   keyboard_ = std::move(keyboard);
-  screen_ = std::make_unique<TerminalScreen>(bios_, std::move(writer), unicode);
+  screen_ = std::move(screen);
   bios_.set_observer(screen_.get());
   output_ = std::make_unique<TextScreenOutput>(bios_, *screen_);
   install_console_output(output_.get());

@@ -1,24 +1,33 @@
-// The kit's text screen on a Windows console: the terminal screen's escape
-// sequences through the console's virtual-terminal mode, the PC's
-// characters written as the wide characters they are, the keys read from
-// the console's input records.  The console's modes come back when the
-// session ends, when the program exits, on Ctrl+C and Ctrl+Break, and when
-// the window is closed.
+// The kit's text screen on a Windows console: the stand-in's cells drawn
+// through the console's own functions (see console_screen_windows.h), the
+// keys read from the console's input records.  The console's modes and its
+// cursor come back when the session ends, when the program exits, on
+// Ctrl+C and Ctrl+Break, and when the window is closed.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/host/wide_windows.h"
 #include "platform/terminal/console_keys_windows.h"
+#include "platform/terminal/console_screen_windows.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
+
+// The PC's text-mode cursor: an underline, the lowest two of a character's
+// sixteen scan lines.
+constexpr DWORD PC_CURSOR_PERCENT = 13;
 
 struct ConsoleModes {
   HANDLE input = INVALID_HANDLE_VALUE;
   HANDLE output = INVALID_HANDLE_VALUE;
   DWORD input_mode = 0;
   DWORD output_mode = 0;
+  CONSOLE_CURSOR_INFO cursor{};
+  // The top left of the program's screen in the console's buffer: the
+  // window's top left when the session began, as far as the buffer has room.
+  COORD origin{};
   std::atomic<bool> active{false};
   // The screen shown, for where to leave the cursor when the program ends
   // without a word (Ctrl+C, exit()).
@@ -27,29 +36,15 @@ struct ConsoleModes {
 
 ConsoleModes console;
 
-void write_console(HANDLE output, std::string_view utf8) {
-  const std::wstring wide = wide_from_utf8(utf8);
-  const wchar_t* at = wide.data();
-  size_t left = wide.size();
-  while (left > 0) {
-    DWORD written = 0;
-    if (!WriteConsoleW(output, at, static_cast<DWORD>(left), &written, nullptr) || written == 0) return;
-    at += written;
-    left -= written;
-  }
-}
-
 // Runs on the thread of a console event too; a second call does nothing.
 // cursor_below: the program ends without having put its cursor below its
 // last line.
 void restore_console(bool cursor_below) {
   if (!console.active.exchange(false)) return;
-  write_console(console.output, TerminalScreen::end_sequence());
   if (cursor_below && console.screen != nullptr) {
-    char buffer[16];
-    write_console(console.output,
-                  std::string_view(buffer, TerminalScreen::cursor_below_sequence(*console.screen, buffer)));
+    ConsoleScreen::put_cursor_below(*console.screen, console.output, console.origin);
   }
+  SetConsoleCursorInfo(console.output, &console.cursor);
   SetConsoleMode(console.input, console.input_mode);
   SetConsoleMode(console.output, console.output_mode);
 }
@@ -74,24 +69,37 @@ void install_handlers() {
 bool begin_console_mode(HANDLE input, HANDLE output) {
   DWORD input_mode = 0;
   DWORD output_mode = 0;
-  if (!GetConsoleMode(input, &input_mode) || !GetConsoleMode(output, &output_mode)) return false;
+  CONSOLE_SCREEN_BUFFER_INFO buffer{};
+  CONSOLE_CURSOR_INFO cursor{};
+  if (!GetConsoleMode(input, &input_mode) || !GetConsoleMode(output, &output_mode) ||
+      !GetConsoleScreenBufferInfo(output, &buffer) || !GetConsoleCursorInfo(output, &cursor)) {
+    return false;
+  }
   console.input = input;
   console.output = output;
   console.input_mode = input_mode;
   console.output_mode = output_mode;
+  console.cursor = cursor;
+  // The window's top left, moved up and left where the buffer ends before
+  // the screen would (a window smaller than 80 x 25 at the buffer's end).
+  const int left = std::max(0, std::min<int>(buffer.srWindow.Left, buffer.dwSize.X - TEXT_COLUMNS));
+  const int top = std::max(0, std::min<int>(buffer.srWindow.Top, buffer.dwSize.Y - TEXT_ROWS));
+  console.origin = COORD{static_cast<SHORT>(left), static_cast<SHORT>(top)};
   install_handlers();
   // Every key as it comes, unechoed; Ctrl+C keeps its break, the system's
-  // own.  The screen takes the terminal screen's escape sequences.
+  // own.  The output is processed, for the bell and the line end that
+  // leaves the cursor below the screen; the screen itself is drawn cell by
+  // cell, whatever else the console does with text.
   const DWORD raw_input = (input_mode | ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS) &
                           ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE |
                                               ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
-  const DWORD vt_output = output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
   console.active = true;
-  if (!SetConsoleMode(output, vt_output) || !SetConsoleMode(input, raw_input)) {
+  if (!SetConsoleMode(output, output_mode | ENABLE_PROCESSED_OUTPUT) || !SetConsoleMode(input, raw_input)) {
     restore_console(false);
     return false;
   }
-  write_console(output, TerminalScreen::start_sequence());
+  const CONSOLE_CURSOR_INFO pc_cursor{PC_CURSOR_PERCENT, TRUE};
+  SetConsoleCursorInfo(output, &pc_cursor);
   return true;
 }
 
@@ -104,8 +112,7 @@ TerminalSession::TerminalSession(StandInBios& screen) : bios_(screen) {
   bios_.reset();
   if (!begin_console_mode(input, output)) return;
   console.screen = &bios_;
-  start(std::make_unique<ConsoleKeyboard>(input), [output](std::string_view bytes) { write_console(output, bytes); },
-        true);
+  start(std::make_unique<ConsoleKeyboard>(input), std::make_unique<ConsoleScreen>(bios_, output, console.origin));
 }
 
 TerminalSession::~TerminalSession() {
