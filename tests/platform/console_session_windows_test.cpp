@@ -106,7 +106,9 @@ TEST(ConsoleSession, DISABLED_InsideThePseudoConsole) {
   const char* end = std::getenv("ZAN_TEST_CONSOLE_END");
   if (end != nullptr && std::strcmp(end, "exit") == 0) std::exit(0);
   GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-  Sleep(10000);
+  // The event ends the program from its own thread; this only bounds the
+  // wait for it, generously for a loaded machine.
+  Sleep(60000);
   std::_Exit(NO_EVENT);
 }
 
@@ -153,7 +155,7 @@ void run_in_pseudo_console(ChildRun& run) {
   });
   DWORD written = 0;
   WriteFile(input_write, "\x1b[A", 3, &written, nullptr);
-  run.ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
+  run.ended = WaitForSingleObject(child.hProcess, 120000) == WAIT_OBJECT_0;
   if (!run.ended) TerminateProcess(child.hProcess, 1);
   GetExitCodeProcess(child.hProcess, &run.status);
   ClosePseudoConsole(console);
