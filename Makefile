@@ -45,11 +45,8 @@ package: build
 
 # Every test, in a normal build and again under AddressSanitizer and UBSan,
 # and the Windows build's under Wine (which fails loudly where Wine cannot
-# start).  A test that fails is run once more: the failure stays in the log
-# for a person to read, and only a test that fails twice fails the run (the
-# end-to-end tests start programs, terminals and servers, and a machine under
-# heavy load can starve one of them past its wait).
-CTEST_FLAGS ?= --output-on-failure --repeat until-pass:2
+# start).  Each test runs once.
+CTEST_FLAGS ?= --output-on-failure
 test: build asan windows package
 	ctest --test-dir $(BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

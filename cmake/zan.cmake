@@ -67,10 +67,12 @@ function(zan_test name)
     # are: "\n" stays one byte.
     target_link_libraries(${name} PRIVATE -l:binmode.o)
     add_test(NAME ${name} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1)
+    # A whole suite is one test under Wine: a minute unloaded, and several
+    # times that on a loaded machine of two cores.
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "${ZAN_WINE_ENVIRONMENT}"
       FIXTURES_REQUIRED wine
-      TIMEOUT 300)
+      TIMEOUT 900)
   else()
     set(end_to_end "Zan*:*/Zan*")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${end_to_end}"

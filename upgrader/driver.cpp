@@ -161,7 +161,6 @@ int stamp_version() {
     report_too_short(PARAMS_FILE, ParamsRecord::size, static_cast<int64_t>(got));
     return 1;
   }
-  in.close();
   // Written by this run with the default parameters: the stamp would change
   // no byte.
   if (bytes::get_s32le(params_record, ParamsRecord::version) == CURRENT_VERSION) return 0;
@@ -177,6 +176,16 @@ int stamp_version() {
   // As with the kit's own buffered stream, a failed write shows when the
   // file is closed: the kit's stamp ends without a word, status 255.
   out.write(params_record);
+  // The kit stamped the file in place, so whatever follows the record stays,
+  // in order.
+  uint8_t rest[4096];
+  size_t rest_got;
+  while ((rest_got = in.read(rest)) > 0) out.write(std::span<const uint8_t>(rest, rest_got));
+  if (in.failed()) {
+    report_unread(in, PARAMS_FILE);
+    return 1;
+  }
+  in.close();
   if (out.commit()) return 0;
   tell_reason(PARAMS_FILE, out.error());
   return 255;

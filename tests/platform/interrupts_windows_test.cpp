@@ -30,7 +30,9 @@ bool ended_by_ctrl_c(int status) { return status == static_cast<int>(0xC000013A)
   const std::vector<uint8_t> bytes(200000, 0xAB);  // more than one buffer
   if (!out.write(bytes)) std::_Exit(5);
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) std::_Exit(6);
-  Sleep(10000);
+  // The event ends the program from its own thread; this only bounds the
+  // wait for it, generously for a loaded machine.
+  Sleep(60000);
   std::_Exit(7);  // the event never came
 }
 

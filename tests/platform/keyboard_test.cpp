@@ -2,10 +2,12 @@
 // the terminal descriptions in terminfo, and the terminal keyboard over a
 // pipe.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,18 +301,37 @@ TEST(TerminalKeyboard, ReadsRawCodesAndReportsWaitingKeys) {
   EXPECT_EQ(keyboard.read_raw(), 27);
 }
 
+// Whether thread `tid` of this process is blocked in poll() with a timeout
+// of `timeout_ms`, as /proc shows its system call: the number, then the
+// arguments in hex (the fds, their count, the timeout).
+bool polling(pid_t tid, int timeout_ms) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  std::string fds, count, timeout;
+  if (!(file >> number >> fds >> count >> timeout)) return false;
+  return number == SYS_poll && std::strtol(timeout.c_str(), nullptr, 16) == timeout_ms;
+}
+
 TEST(TerminalKeyboard, APartOfASequenceOfNoKeyIsNoKeyWaiting) {
-  // The start of pasted text's bracket, its end coming a moment later: no
-  // key comes of it, so flush_keys must not be sent on to wait for one.
+  // The start of pasted text's bracket, its end coming while the keyboard
+  // waits for it: no key comes of it, so flush_keys must not be sent on to
+  // wait for one.
+  constexpr int PAUSE_MS = 60000;
   Pipe pipe;
-  TerminalKeyboard keyboard(pipe.in(), xterm_key_map(), 5000);
+  TerminalKeyboard keyboard(pipe.in(), xterm_key_map(), PAUSE_MS);
   pipe.send("\x1b[20");
-  std::thread rest([&pipe] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto waiting = static_cast<pid_t>(syscall(SYS_gettid));
+  bool seen_waiting = false;
+  std::thread rest([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PAUSE_MS);
+    while (!(seen_waiting = polling(waiting, PAUSE_MS)) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     pipe.send("0~");
   });
   EXPECT_FALSE(keyboard.key_waiting());
   rest.join();
+  EXPECT_TRUE(seen_waiting);
 }
 
 TEST(TerminalKeyboard, APartOfASequenceCutShortIsWhatWasTyped) {

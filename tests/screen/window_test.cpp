@@ -10,12 +10,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,8 +39,13 @@ const std::string ZANHDR = std::string(ZAN_BUILD_DIR) + "/zanhdr";
 const std::string ZANCON = std::string(ZAN_BUILD_DIR) + "/zancon";
 const std::string PROBE = std::string(ZAN_BUILD_DIR) + "/tests/screen_probe";
 
-// How long anything the test waits for may take before it fails.
-constexpr auto PATIENCE = seconds(10);
+// How long anything the test waits for may take before it fails: what
+// comes sooner ends the wait sooner, and a loaded machine of two cores
+// may take many seconds to start a program with a window.
+constexpr auto PATIENCE = seconds(60);
+// How long zanhdr shows its one image before it goes on: long enough for
+// the window to be seen showing it on such a machine.
+const std::string LONG_PACE = "ZANHDR_PACE=20000";
 
 // A program started in a directory, its standard input and output pipes of
 // the test's, standard error in a file.  Killed at the end if still running.
@@ -162,6 +169,13 @@ class Child {
       pending_.append(chunk, static_cast<size_t>(n));
     }
     return true;
+  }
+  // Whether it is asleep (in nanosleep() or clock_nanosleep()), as /proc
+  // shows the system call of its main thread.
+  bool sleeping() const {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    return file >> number && (number == SYS_nanosleep || number == SYS_clock_nanosleep);
   }
   // Whether it has ended, as it stands.
   bool running() {
@@ -369,7 +383,7 @@ TEST_F(ZanWindow, ZanhdrShowsItsLastImageAndLeavesEverythingAsWithoutAWindow) {
   e2e::TempDir dir;
   write_vlo_files(dir);
   std::vector<std::string> env = on_display();
-  env.insert(env.end(), {"ZAN_SCREEN=window", "ZANHDR_PACE=3000", "ZANHDR_SCREENSHOT=screen.png"});
+  env.insert(env.end(), {"ZAN_SCREEN=window", LONG_PACE, "ZANHDR_SCREENSHOT=screen.png"});
   Child zanhdr(ZANHDR, {"-VLO"}, dir.path(), env);
   zanhdr.close_input();
   const XWindow window = wait_for_window("zanhdr");
@@ -390,11 +404,13 @@ TEST_F(ZanWindow, ClosingTheWindowOrEscapeEndsTheRunAsCtrlCDoes) {
   {
     e2e::TempDir dir;
     write_vlo_files(dir);
-    Child zanhdr(ZANHDR, {"-VLO"}, dir.path(), {"ZANHDR_PACE=20000"});
+    Child zanhdr(ZANHDR, {"-VLO"}, dir.path(), {LONG_PACE});
     zanhdr.close_input();
     const auto deadline = Clock::now() + PATIENCE;
-    while (!dir.exists("$$BLOCKS.VLO") && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(10));
-    std::this_thread::sleep_for(milliseconds(300));
+    while (!(dir.exists("$$BLOCKS.VLO") && zanhdr.sleeping()) && zanhdr.running() && Clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_TRUE(zanhdr.sleeping()) << "zanhdr never waited after its image";
     ASSERT_TRUE(zanhdr.running());
     zanhdr.interrupt();
     broken = finish(zanhdr, dir);
@@ -409,7 +425,7 @@ TEST_F(ZanWindow, ClosingTheWindowOrEscapeEndsTheRunAsCtrlCDoes) {
     e2e::TempDir dir;
     write_vlo_files(dir);
     std::vector<std::string> env = on_display();
-    env.insert(env.end(), {"ZAN_SCREEN=window", "ZANHDR_PACE=20000"});
+    env.insert(env.end(), {"ZAN_SCREEN=window", LONG_PACE});
     Child zanhdr(ZANHDR, {"-VLO"}, dir.path(), env);
     zanhdr.close_input();
     const XWindow window = wait_for_window("zanhdr");

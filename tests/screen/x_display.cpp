@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int START_SECONDS = 10;
+// Generous: Xvfb may start slowly on a loaded machine.
+constexpr int START_SECONDS = 60;
 
 // Errors of requests on a window that is just going away are no failure of
 // the test: the calls that care look at their results.
@@ -83,7 +84,7 @@ bool VirtualDisplay::start(std::string& reason) {
   }
   ::close(ready[0]);
   if (number.find('\n') == std::string::npos) {
-    reason = ended ? "Xvfb ended before it took connections" : "Xvfb did not start within 10 seconds";
+    reason = ended ? "Xvfb ended before it took connections" : "Xvfb did not start within " + std::to_string(START_SECONDS) + " seconds";
     if (log >= 0) reason += ": " + read_all(log);
     if (log >= 0) ::close(log);
     return false;

@@ -135,8 +135,11 @@ Process::~Process() {
 }
 
 bool Process::wait_until_stopped() {
+  // The child's state as waitpid() reports it, looked at every 2 ms until
+  // the deadline, and once more at it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds_);
-  while (!reaped_ && std::chrono::steady_clock::now() < deadline) {
+  while (!reaped_) {
+    const bool last = std::chrono::steady_clock::now() >= deadline;
     int status = 0;
     const pid_t done = ::waitpid(pid_, &status, WUNTRACED | WNOHANG);
     if (done == pid_ && WIFSTOPPED(status)) return true;
@@ -145,6 +148,7 @@ bool Process::wait_until_stopped() {
       wait_status_ = status;
       return false;
     }
+    if (last) break;
     ::usleep(2000);
   }
   return false;
@@ -203,7 +207,6 @@ RunResult run(const std::string& program, const std::string& dir,
 RunOptions careful() {
   RunOptions options;
   options.no_permission_override = true;
-  options.timeout_seconds = 5;
   return options;
 }
 

@@ -57,8 +57,10 @@ struct RunOptions {
   // owner may not read really cannot be opened.
   bool no_permission_override = false;
   // A run still going after this long is killed (RunResult::timed_out), so
-  // that a hang fails the test instead of stalling the suite.
-  int timeout_seconds = 20;
+  // that a hang fails the test instead of stalling the suite.  Generous: a
+  // run that ends takes no longer for it, and a sanitizer build on a loaded
+  // machine of two cores may need many seconds for what takes milliseconds.
+  int timeout_seconds = 60;
 };
 
 struct RunResult {
@@ -89,14 +91,14 @@ class Process {
   int pid_ = -1;
   int out_ = -1;
   int err_ = -1;
-  int timeout_seconds_ = 20;
+  int timeout_seconds_ = 60;
   bool reaped_ = false;
   int wait_status_ = 0;
 };
 
 // The options for a run in an odd place: without root's power over
-// permissions (so that an unreadable file really is one), and a hang cut
-// short within seconds.
+// permissions, so that an unreadable file really is one.  (A hang, such as
+// a FIFO waited on, is cut short by the run's timeout.)
 RunOptions careful();
 
 // An adventure's directory, and one outside it that links may point into;

@@ -18,7 +18,7 @@
 namespace {
 
 const char* const ZANCON = ZAN_BUILD_DIR "/zancon";
-constexpr int WAIT_MS = 15000;  // generous: the sanitizer build under ctest -j is slow
+constexpr int WAIT_MS = 60000;  // generous: the sanitizer build on a loaded machine is slow
 
 // The program in a pseudo-terminal; every wait is bounded and the child is
 // always reaped.
