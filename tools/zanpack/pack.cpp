@@ -90,11 +90,12 @@ int pack_images(const std::string& given_file, const std::string& dir) {
   // changes an adventure.
   DirectoryLock lock;
   const DirectoryLock::Result held = lock.take(place.folder);
+  const std::string shown_folder = place.folder == "." ? current_directory() : place.folder;
   if (held == DirectoryLock::Result::busy) {
-    return refused(place.folder, "in use by another ZANUPD, ZANHDR or ZANPACK; try again when it has finished");
+    return refused(shown_folder, "in use by another ZANUPD, ZANHDR or ZANPACK; try again when it has finished");
   }
   if (held == DirectoryLock::Result::failed) {
-    return refused(place.folder, formatted("can't be locked: %s", std::strerror(lock.error())));
+    return refused(shown_folder, formatted("can't be locked: %s", std::strerror(lock.error())));
   }
 
   // The file's own name, found in any case.

@@ -25,9 +25,9 @@ std::string mark_column(int8_t mark) {
 // The list: a line about the file, then one line a record.
 std::string image_list(const GraphicsFileView& view, const GraphicsFileLayout& layout, std::span<const uint8_t> bytes) {
   const TileGeometry& g = view.geometry();
-  std::string text = formatted("%s: %s %s, mode %s, %ld images of %d x %d pixels\n", view.name.c_str(),
+  std::string text = formatted("%s: %s %s, mode %s, %ld image%s of %d x %d pixels\n", view.name.c_str(),
                                layout.headered ? "headered" : "headerless", kind_text(view.kind), view.mode().name,
-                               layout.records, g.width, g.height);
+                               layout.records, layout.records == 1 ? "" : "s", g.width, g.height);
   for (long i = 0; i < layout.records; ++i) {
     const std::span<const uint8_t> record = bytes.subspan(layout.record_offset(i), layout.record_size());
     text += formatted("%03ld  %-13s  %d x %d  %s", i, mark_column(bytes::get_s8(record, ImageRecord::mark)).c_str(),

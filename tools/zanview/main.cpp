@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
     if (export_dir != nullptr) {
       ExportResult exported;
       if (export_images(view, export_dir, exported, error)) {
-        std::printf("  images:      %s/ (%ld pictures)\n", visible(exported.folder).c_str(), exported.pictures);
+        std::printf("  images:      %s/ (%ld picture%s)\n", visible(exported.folder).c_str(), exported.pictures,
+                    exported.pictures == 1 ? "" : "s");
       } else {
         std::fprintf(stderr, "zanview: %s: the images could not be exported: %s\n", visible(path).c_str(),
                      visible(error).c_str());
