@@ -51,6 +51,13 @@ int most_records(bool object_file);
 // mode's colours show as the adapter draws them, their low bits alone.
 IndexedImage record_picture(std::span<const uint8_t> record, const GraphicsMode& mode);
 
+// Reads PNG bytes as a picture of one of the mode's images: in the mode's
+// colours (decode_png_in_colours, with the palette the adapter shows the
+// mode in) and of the tile's size.  False, with why in reason, for anything
+// else.  zanpack reads every picture through it.
+bool read_image_picture(std::span<const uint8_t> png, const GraphicsMode& mode, IndexedImage& picture,
+                        std::string& reason);
+
 // Whether a picture (of the tile's size, in the mode's colours) is what
 // record_picture gives for the record.
 bool picture_matches_record(const IndexedImage& picture, std::span<const uint8_t> record, const GraphicsMode& mode);

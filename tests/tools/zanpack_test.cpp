@@ -345,7 +345,7 @@ TEST(ZanpackRefusals, APictureThatDoesNotFitLeavesTheFileAsItWas) {
       {"001.png", rgb_png(12, 14, {{{3, 2}, 0x123456}, {{4, 2}, 0xAAAAAA}, {{0, 13}, 0x010101}}),
        "zanpack: pics/001.png: pixel (3, 2) is #123456, a colour the mode lacks (and 2 more such pixels)\n"},
       {"000.png", transparent, "zanpack: pics/000.png: pixel (1, 0) is not fully opaque\n"},
-      {"000.png", rgb_png(13, 14, {}), "zanpack: pics/000.png: is 13 x 14 pixels; the images of VQBLOCKS.CLO are 12 x 14\n"},
+      {"000.png", rgb_png(13, 14, {}), "zanpack: pics/000.png: is 13 x 14 pixels; the images are 12 x 14\n"},
       {"000.png", e2e::bytes_of("not a picture"),
        "zanpack: pics/000.png: not a PNG picture (no PNG signature)\n"},
       {"003.png", rgb_png(12, 14, {}),
@@ -380,7 +380,7 @@ TEST(ZanpackRefusals, APictureThatDoesNotFitLeavesTheFileAsItWas) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "zanpack: pics/000.png: pixel (0, 0) is #FE0000, a colour the mode lacks\n"
-            "zanpack: pics/001.png: is 12 x 1 pixels; the images of VQBLOCKS.CLO are 12 x 14\n" + left);
+            "zanpack: pics/001.png: is 12 x 1 pixels; the images are 12 x 14\n" + left);
 }
 
 // What the format allows added, and no more.

@@ -153,9 +153,6 @@ int pack_images(const std::string& given_file, const std::string& dir) {
   }
 
   // Every picture read and checked before anything is written.
-  const VideoMode& screen = *adapter_mode(mode.mode_number);
-  const std::span<const uint32_t> palette(screen.palette->data(), static_cast<size_t>(screen.colours));
-  const TileGeometry& g = mode.geometry;
   std::map<long, IndexedImage> changed;
   for (const auto& [number, name] : pictures.by_number) {
     if (number >= layout.records + added) continue;
@@ -166,13 +163,8 @@ int pack_images(const std::string& given_file, const std::string& dir) {
       continue;
     }
     IndexedImage picture;
-    if (!decode_png_in_colours(png, palette, picture, reason)) {
+    if (!read_image_picture(png, mode, picture, reason)) {
       problems.push_back(formatted("%s: %s", path.c_str(), reason.c_str()));
-      continue;
-    }
-    if (picture.width != g.width || picture.height != g.height) {
-      problems.push_back(formatted("%s: is %d x %d pixels; the images of %s are %d x %d", path.c_str(),
-                                   picture.width, picture.height, file.c_str(), g.width, g.height));
       continue;
     }
     if (number < layout.records) {
