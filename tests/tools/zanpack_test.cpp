@@ -255,6 +255,36 @@ TEST(ZanviewExport, AFolderWithAPictureThatIsNoImageOfTheFileIsLeftAlone) {
   EXPECT_EQ(e2e::snapshot(dir.file("out/VQBLOCKS.VLO")).size(), 1u);
 }
 
+// Killed at any of its file changes, zanpack leaves the old file or the new
+// one, whole; run again, it finishes the job and leaves nothing behind.
+TEST(ZanpackKill, AKillAtAnyFileChangeLeavesTheFileWhole) {
+  TempDir dir;
+  const Bytes original = GraphicsFileBuilder(CLO).records(3, 0).bytes();
+  dir.write("VQBLOCKS.CLO", original);
+  ASSERT_EQ(run_program("zanview", dir.path(), {"--export", "out", "VQBLOCKS.CLO"}).status, 0);
+  IndexedImage picture = exported_picture(dir, "out/VQBLOCKS.CLO/002.png", CLO);
+  picture.set_pixel(0, 0, 3);
+  write_picture(dir, "out/VQBLOCKS.CLO/002.png", picture, CLO);
+  ASSERT_EQ(run_zanpack(dir.path(), {"VQBLOCKS.CLO", "out/VQBLOCKS.CLO"}).status, 0);
+  const Bytes packed = dir.read("VQBLOCKS.CLO");
+  ASSERT_NE(packed, original);
+  for (int point = 1; point <= 3; ++point) {
+    SCOPED_TRACE(point);
+    dir.write("VQBLOCKS.CLO", original);
+    e2e::RunOptions options;
+    options.capture_stderr = true;
+    options.env = {"ZAN_TEST_KILL_AT=" + std::to_string(point)};
+    const RunResult killed =
+        e2e::run(std::string(ZAN_BUILD_DIR) + "/zanpack", dir.path(), {"VQBLOCKS.CLO", "out/VQBLOCKS.CLO"}, options);
+    EXPECT_EQ(killed.signal, SIGKILL);
+    const Bytes after = dir.read("VQBLOCKS.CLO");
+    EXPECT_TRUE(after == original || after == packed);
+    EXPECT_EQ(run_zanpack(dir.path(), {"VQBLOCKS.CLO", "out/VQBLOCKS.CLO"}).status, 0);
+    EXPECT_EQ(dir.read("VQBLOCKS.CLO"), packed);
+    EXPECT_FALSE(dir.exists("ZANPACK.$$$"));
+  }
+}
+
 // ---- Adding images -----------------------------------------------------------
 
 TEST(ZanpackAdd, NewImagesFollowTheLastRecord) {
