@@ -170,6 +170,14 @@ TEST(Png, PicturesAreReadInAModesColours) {
   ASSERT_TRUE(decode_png_in_colours(bytes, vga, back, reason)) << reason;
   EXPECT_EQ(back, image);
 
+  // A palette that is the start of the mode's, as an editor may save it, is
+  // read by index too.
+  IndexedImage short_palette(2, 1);
+  short_palette.pixels = {16, 1};
+  ASSERT_TRUE(encode_indexed_png(short_palette, std::vector<uint32_t>(vga.begin(), vga.begin() + 17), bytes));
+  ASSERT_TRUE(decode_png_in_colours(bytes, vga, back, reason)) << reason;
+  EXPECT_EQ(back, short_palette);
+
   // RGB read by colour: a colour the mode has twice is its first index.
   RgbImage rgb(4, 1);
   for (int x = 0; x < 4; ++x) rgb.set_pixel(x, 0, vga[image.pixels[static_cast<size_t>(x)]]);
