@@ -13,6 +13,7 @@
 
 #include "display/display.h"
 #include "fixer/fixer.h"
+#include "fixer/graphics_images.h"
 #include "platform/bytes/bytes.h"
 #include "platform/host/command_line.h"
 #include "platform/host/files.h"
@@ -55,15 +56,6 @@ void draw_image(std::span<const uint8_t> record, const TileGeometry& geometry) {
       display_set_pixel(static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10));
     }
   }
-}
-
-void label_slot(std::span<uint8_t> record, int index) {
-  const SlotLabel* slot = slot_label(index);
-  if (slot == nullptr) return;
-  if (slot->label != nullptr) {
-    std::memcpy(record.data() + ImageRecord::label, slot->label, std::strlen(slot->label) + 1);
-  }
-  bytes::put_u8(record, ImageRecord::mark, static_cast<uint8_t>(slot->mark));
 }
 
 }  // namespace

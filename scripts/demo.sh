@@ -10,6 +10,7 @@ for step in demo-upgrade.sh demo-graphics.sh demo-view.sh; do
     bash "$here/$step" "$build"
   fi
 done
+bash "$here/demo-pack.sh" "$build"
 
 demo=$(shown "$build/demo")
 part "What the demo made"
@@ -18,6 +19,7 @@ printf '  %-36s %s\n' \
   "" "(VQ... as zansample made them, XX... as zanhdr converted them)" \
   "$demo/zanhdr-VLO.png, -VHI.png" "the screen as zanhdr's last image of each mode left it" \
   "$demo/sheets/" "a contact sheet of each graphics file, as zanview drew it" \
+  "$demo/images/" "XXOBJECT.VLO's images as PNG, one pixel of 001.png changed, sheet-after.png" \
   "$demo/zanview.txt" "zanview's whole report on them"
 printf '  %-36s %s\n' "$(shown "$build")/" "the programs (zanupd, zanhdr, zansample, zanview, zancon);" \
   "" "each one's manual: man -l $(shown "$build")/man/zanupd.1, ...; --help for a summary"

@@ -3,7 +3,7 @@
 set -euo pipefail
 # man-db and groff-base render the manual pages for their tests; SDL2 makes
 # the window that shows the screen, tested on Xvfb through Xlib.
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libncurses-dev man-db groff-base libsdl2-dev libx11-dev xvfb)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libpng-dev libncurses-dev man-db groff-base libsdl2-dev libx11-dev xvfb)
 # `make package`: dpkg-dev's dpkg-shlibdeps and file work out the Debian
 # package's dependencies from the programs; lintian checks the package.
 packages+=(dpkg-dev file lintian)

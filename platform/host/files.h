@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 bool file_exists(const char* name);
 
@@ -84,6 +85,11 @@ std::string open_failure_reason(const InputFile& in);
 // "File NAME can't be opened: REASON", "File NAME is a FIFO, not a regular
 // file", ...
 std::string open_refusal(const char* name, const InputFile& in);
+
+// Reads a whole regular file (as InputFile opens it) into bytes; false,
+// with why in reason ("Permission denied", "a directory, not a regular
+// file", "a read error: ..."), when it cannot.
+bool read_whole_file(const char* path, std::vector<uint8_t>& bytes, std::string& reason);
 
 // The new version of a file, written under a temporary name and renamed
 // over the target by commit().  Destroying it uncommitted discards it.

@@ -37,3 +37,24 @@ size_t InputFile::read(std::span<uint8_t> buffer) {
   if (error_ != 0) errno = error_;
   return got;
 }
+
+bool read_whole_file(const char* path, std::vector<uint8_t>& bytes, std::string& reason) {
+  InputFile file;
+  if (!file.open(path)) {
+    reason = open_failure_reason(file);
+    return false;
+  }
+  std::vector<uint8_t> read;
+  uint8_t chunk[1 << 14];
+  for (;;) {
+    const size_t got = file.read(chunk);
+    read.insert(read.end(), chunk, chunk + got);
+    if (file.failed()) {
+      reason = std::string("a read error: ") + std::strerror(file.error());
+      return false;
+    }
+    if (got < sizeof chunk) break;
+  }
+  bytes = std::move(read);
+  return true;
+}

@@ -13,7 +13,7 @@
 namespace {
 
 const std::string BUILD = ZAN_BUILD_DIR;
-const char* const PROGRAMS[] = {"zanupd", "zanhdr", "zansample", "zanview", "zancon"};
+const char* const PROGRAMS[] = {"zanupd", "zanhdr", "zansample", "zanview", "zancon", "zanpack"};
 
 e2e::RunResult render(const std::string& page) {
   e2e::RunOptions options;

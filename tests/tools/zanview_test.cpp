@@ -239,7 +239,7 @@ TEST(ZanviewErrors, TheSheetOptionInEveryForm) {
 TEST(ZanviewErrors, HelpGoesToStandardOutput) {
   TempDir dir;
   const RunResult run = run_zanview(dir.path(), {"--help"});
-  EXPECT_EQ(run.out.rfind("Usage: zanview [-o SHEET.png] FILE...\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: zanview [-o SHEET.png] [--export DIR] FILE...\n", 0), 0u) << run.out;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }

@@ -31,7 +31,7 @@ constexpr int EXIT_DAMAGED = 1;
 
 void print_usage() {
   std::printf(
-      "Usage: zanview [-o SHEET.png] FILE...\n"
+      "Usage: zanview [-o SHEET.png] [--export DIR] FILE...\n"
       "Summarises an adventure's graphics files: VQBLOCKS and VQOBJECT (headerless),\n"
       "XXBLOCKS and XXOBJECT (headered), the mode taken from the extension: VHI,\n"
       "VLO, ELO, MGA, CLO or CHI.\n"
@@ -39,12 +39,16 @@ void print_usage() {
       "  -o, --output=SHEET.png  also draw every image of the file into a contact\n"
       "                          sheet; with several files, one sheet each, named\n"
       "                          after the file (SHEET-VQBLOCKS.VLO.png, ...)\n"
+      "      --export=DIR        also write each file's images into DIR/FILE/ as\n"
+      "                          indexed PNGs in the mode's colours (000.png, ...)\n"
+      "                          and list its records in DIR/FILE/images.txt;\n"
+      "                          zanpack puts edited ones back\n"
       "  -h, --help              show this text\n"
       "      --version           show the program's version\n"
       "\n"
       "Exit status: 0 when every file is sound; 1 when a file is missing, cannot be\n"
-      "read, has no known mode or is damaged, or a sheet cannot be written; 2 for\n"
-      "bad arguments.\n");
+      "read, has no known mode or is damaged, or a sheet or an image cannot be\n"
+      "written; 2 for bad arguments.\n");
 }
 
 // The sheet of one of several files: SHEET.png -> SHEET-NAME.png, made
@@ -80,14 +84,16 @@ std::string option_given(const char* argument) {
 int main(int argc, char** argv) {
   use_utf8_arguments(argc, argv);
   guard_standard_streams();
-  enum { OPTION_VERSION = 256 };
+  enum { OPTION_VERSION = 256, OPTION_EXPORT };
   static const option long_options[] = {
       {"output", required_argument, nullptr, 'o'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, OPTION_VERSION},
+      {"export", required_argument, nullptr, OPTION_EXPORT},
       {nullptr, 0, nullptr, 0},
   };
   const char* sheet = nullptr;
+  const char* export_dir = nullptr;
   opterr = 0;  // the messages below name the option as it was given
   for (;;) {
     const int c = getopt_long(argc, argv, ":o:h", long_options, nullptr);
@@ -107,7 +113,16 @@ int main(int argc, char** argv) {
         // An empty name, given after the option or as its own argument.
         return usage_error("zanview", "%s needs the name of a sheet",
                            option_given(argv[optind - 1] == optarg ? argv[optind - 2] : argv[optind - 1]).c_str());
+      case OPTION_EXPORT:
+        if (optarg[0] != 0) {
+          export_dir = optarg;
+          break;
+        }
+        return usage_error("zanview", "%s needs the name of a folder", "--export");
       case ':':
+        if (optopt == OPTION_EXPORT) {
+          return usage_error("zanview", "%s needs the name of a folder", option_given(argv[optind - 1]).c_str());
+        }
         return usage_error("zanview", "%s needs the name of a sheet", option_given(argv[optind - 1]).c_str());
       default:
         if (optopt != 0) return usage_error("zanview", "unknown option '-%c'", optopt);
@@ -161,6 +176,17 @@ int main(int argc, char** argv) {
       } else {
         std::fprintf(stderr, "zanview: %s: the sheet could not be written: %s\n", visible(out).c_str(),
                      visible(reason).c_str());
+        status = EXIT_DAMAGED;
+      }
+    }
+    if (export_dir != nullptr) {
+      ExportResult exported;
+      if (export_images(view, export_dir, exported, error)) {
+        std::printf("  images:      %s/ (%ld picture%s)\n", visible(exported.folder).c_str(), exported.pictures,
+                    exported.pictures == 1 ? "" : "s");
+      } else {
+        std::fprintf(stderr, "zanview: %s: the images could not be exported: %s\n", visible(path).c_str(),
+                     visible(error).c_str());
         status = EXIT_DAMAGED;
       }
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fixer/graphics_images.h"
 #include "platform/bytes/ascii.h"
 #include "platform/bytes/bytes.h"
 #include "platform/host/files.h"
@@ -70,18 +71,11 @@ const char* kind_text(FileKind kind) {
   return "file";
 }
 
-int mode_of_file_name(const std::string& name) {
-  const std::string base = base_name(name);
-  const size_t dot = base.rfind('.');
-  if (dot == std::string::npos) return -1;
-  return graphics_mode_index(ascii::upper(base.substr(dot + 1)).c_str());
-}
+int mode_of_file_name(const std::string& name) { return graphics_mode_of_file_name(base_name(name)); }
 
 FileKind kind_of_file_name(const std::string& name) {
   const std::string base = ascii::upper(base_name(name));
-  for (const char* prefix : {"VQOBJECT.", "XXOBJECT."}) {
-    if (base.starts_with(prefix)) return FileKind::object;
-  }
+  if (is_object_file_name(base)) return FileKind::object;
   for (const char* prefix : {"VQBLOCKS.", "XXBLOCKS."}) {
     if (base.starts_with(prefix)) return FileKind::block;
   }

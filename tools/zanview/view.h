@@ -74,6 +74,18 @@ void print_summary(const GraphicsFileView& view);
 // every text (no font at hand).
 RgbImage render_sheet(const GraphicsFileView& view, bool with_captions);
 
+// What an export made: the folder and the number of pictures in it.
+struct ExportResult {
+  std::string folder;
+  long pictures = 0;
+};
+// Writes the file's images into DIR/NAME/ (NAME the file's own name): one
+// indexed PNG a whole record, in the mode's palette, named by its number
+// (000.png, ...), and images.txt listing the records.  False, with why in
+// error, when the folder or a picture cannot be written, or the folder holds
+// a picture that is no image of the file.
+bool export_images(const GraphicsFileView& view, const std::string& dir, ExportResult& result, std::string& error);
+
 // The mark as a caption shows it: the character of a printable mark in
 // quotes, "01h" for the others, empty for 0.
 std::string mark_text(int8_t mark);
