@@ -229,14 +229,15 @@ int import_main(int argc, char** argv) {
   // The adventure's directory is held from before TEXT.DTA is read until
   // its new version is in place.
   const std::string directory = directory_of(name);
+  const std::string shown = directory == "." ? current_directory() : directory;
   DirectoryLock lock;
   switch (lock.take(directory)) {
     case DirectoryLock::Result::held:
       break;
     case DirectoryLock::Result::busy:
-      return failed(directory, "the adventure is in use by another program; try again when it has finished");
+      return failed(shown, "the adventure is in use by another program; try again when it has finished");
     case DirectoryLock::Result::failed:
-      return failed(directory, std::string("can't lock the adventure: ") + std::strerror(lock.error()));
+      return failed(shown, std::string("can't lock the adventure: ") + std::strerror(lock.error()));
   }
 
   // The XOR byte and the record form of the file replaced; the kit's own
