@@ -10,6 +10,7 @@ for step in demo-upgrade.sh demo-graphics.sh demo-view.sh; do
     bash "$here/$step" "$build"
   fi
 done
+bash "$here/demo-text.sh" "$build"
 
 demo=$(shown "$build/demo")
 part "What the demo made"
