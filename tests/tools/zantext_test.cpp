@@ -3,6 +3,7 @@
 // adventure as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,6 +173,25 @@ TEST(ZantextRoundTrip, ExportThenImportGivesTheSameBytes) {
   }
 }
 
+// Files named in a folder whose name is not ASCII (on Windows too): the
+// adventure's directory is held and its TEXT.DTA replaced there.
+TEST(ZantextRoundTrip, FilesInAFolderOfAnyName) {
+  e2e::TempDir dir;
+  const std::string folder = "\xc3\x84ventyr \xc3\xbcn\xc3\xaf" "code";  // "Äventyr ünïcode" in UTF-8
+  std::filesystem::create_directory(std::filesystem::path(dir.path()) /
+                                    std::filesystem::path(u8"\u00c4ventyr \u00fcn\u00efcode"));
+  dir.write(folder + "/TEXT.DTA", fixture());
+  const std::string texts = folder + "/t\xc3\xa9xte.txt";
+  const e2e::RunResult out = zantext(dir.path(), {"export", "-o", texts, folder + "/TEXT.DTA"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(dir.read(texts), e2e::bytes_of(FIXTURE_TEXT));
+  const e2e::RunResult in = zantext(dir.path(), {"import", texts, folder + "/TEXT.DTA"});
+  EXPECT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(in.out, folder + "/TEXT.DTA: 2 records of 4 lines written\n");
+  EXPECT_EQ(dir.read(folder + "/TEXT.DTA"), fixture());
+  EXPECT_EQ(e2e::snapshot(dir.file(folder)).size(), 2u);
+}
+
 TEST(ZantextImport, AnEditedLineAndNewFiles) {
   {
     // One line changed: its 61 bytes at 309 change, every other byte stays.
@@ -267,6 +287,30 @@ TEST(ZantextImport, RefusalsChangeNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zantext: missing.txt: No such file or directory\n");
   EXPECT_TRUE(dir.entries().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Two entries that are TEXT.DTA in some case: which one is meant is unclear,
+// so neither command goes on (Windows cannot have both).
+TEST(ZantextCase, TwoNamesThatDifferOnlyInCase) {
+  for (const char* command : {"export", "import"}) {
+    SCOPED_TRACE(command);
+    e2e::TempDir dir;
+    dir.write("TEXT.DTA", count_bytes(0));
+    dir.write("text.dta", count_bytes(0));
+    dir.write("in.txt", {});
+    const e2e::Snapshot before = e2e::snapshot(dir.path());
+    const e2e::RunResult run =
+        zantext(dir.path(), std::string(command) == "export" ? std::vector<std::string>{"export"}
+                                                             : std::vector<std::string>{"import", "in.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zantext: TEXT.DTA and text.dta differ only in case: rename or remove one of them, or "
+                       "name the file\n");
+    EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(dir.path())), "");
+  }
 }
 
 }  // namespace
