@@ -293,9 +293,25 @@ TEST(ZantextImport, RefusalsChangeNothing) {
 
 namespace {
 
-// Two entries that are TEXT.DTA in some case: which one is meant is unclear,
-// so neither command goes on (Windows cannot have both).
-TEST(ZantextCase, TwoNamesThatDifferOnlyInCase) {
+// Names Windows (or Wine) cannot have: two entries that are TEXT.DTA in
+// some case, which one is meant being unclear, and a symbolic link, which
+// import would part from its target.  Neither command goes on.
+TEST(ZantextNames, TwoNamesThatDifferOnlyInCaseAndASymbolicLink) {
+  {
+    e2e::Place place;
+    place.dir.write("TEXT.DTA", fixture());
+    place.link("TEXT.DTA");
+    place.dir.write("in.txt", e2e::bytes_of(FIXTURE_TEXT));
+    const e2e::Snapshot before = e2e::snapshot(place.dir.path());
+    const e2e::RunResult out = zantext(place.dir.path(), {"export"});
+    EXPECT_EQ(out.status, 0);  // read through the link
+    EXPECT_EQ(out.out, FIXTURE_TEXT);
+    const e2e::RunResult in = zantext(place.dir.path(), {"import", "in.txt"});
+    EXPECT_EQ(in.status, 1);
+    EXPECT_EQ(in.err, "zantext: TEXT.DTA: is a symbolic link: the new version would be a file of its own; not "
+                      "replaced\n");
+    EXPECT_EQ(e2e::describe_difference(before, e2e::snapshot(place.dir.path())), "");
+  }
   for (const char* command : {"export", "import"}) {
     SCOPED_TRACE(command);
     e2e::TempDir dir;

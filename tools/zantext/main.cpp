@@ -244,7 +244,11 @@ int import_main(int argc, char** argv) {
   // XOR byte for a new file or one without records.
   uint8_t xor_byte = adventure::kit_text_xor_byte();
   size_t lines = 0;
-  if (entry_type(name.c_str()) != FileType::missing) {
+  const FileType entry = entry_type(name.c_str());
+  if (entry == FileType::symbolic_link) {
+    return failed(name, "is a symbolic link: the new version would be a file of its own; not replaced");
+  }
+  if (entry != FileType::missing) {
     std::vector<uint8_t> old;
     if (!read_whole(name, old, reason)) return failed(name, reason);
     adventure::StoredTexts stored;
