@@ -25,6 +25,9 @@ int16_t wait_space();
 // ---- Data and file helpers --------------------------------------------------------
 std::string& pad_string(std::string& s, uint16_t n);
 int16_t scramble_buffer(std::span<uint8_t> buffer, int16_t count);
+// The exclusive-or at the heart of scramble_buffer, with the XOR byte given:
+// for texts stored by a build of the kit whose scramble constant was another.
+void xor_buffer(std::span<uint8_t> buffer, uint8_t key);
 int16_t wrap_add(int16_t value, int16_t step, int16_t low, int16_t high);
 int16_t copy_file(const char* source, const char* destination);
 int16_t compare_nocase(std::span<const uint8_t> a, std::span<const uint8_t> b, int16_t n);

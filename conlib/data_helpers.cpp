@@ -27,9 +27,12 @@ std::string& pad_string(std::string& s, uint16_t n) {
 int16_t scramble_buffer(std::span<uint8_t> buffer, int16_t count) {
   if (count <= 0) return 0;
   const auto key = static_cast<uint8_t>(SCRAMBLE_CONSTANT - static_cast<uint16_t>(count));
-  const size_t n = std::min(buffer.size(), static_cast<size_t>(count));
-  for (size_t i = 0; i < n; ++i) buffer[i] = static_cast<uint8_t>(buffer[i] ^ key);
+  xor_buffer(buffer.first(std::min(buffer.size(), static_cast<size_t>(count))), key);
   return 0;
+}
+
+void xor_buffer(std::span<uint8_t> buffer, uint8_t key) {
+  for (uint8_t& byte : buffer) byte = static_cast<uint8_t>(byte ^ key);
 }
 
 int16_t wrap_add(int16_t value, int16_t step, int16_t low, int16_t high) {

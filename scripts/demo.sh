@@ -11,6 +11,7 @@ for step in demo-upgrade.sh demo-graphics.sh demo-view.sh; do
   fi
 done
 bash "$here/demo-pack.sh" "$build"
+bash "$here/demo-text.sh" "$build"
 
 demo=$(shown "$build/demo")
 part "What the demo made"

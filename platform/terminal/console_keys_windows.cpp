@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/terminal/pc_characters.h"
+#include "platform/host/pc_characters.h"
 #include "platform/terminal/pc_keys.h"
 
 namespace {

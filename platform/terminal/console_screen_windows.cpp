@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/terminal/pc_characters.h"
+#include "platform/host/pc_characters.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/bytes/ascii.h"
 #include "platform/host/descriptors.h"
-#include "platform/terminal/pc_characters.h"
+#include "platform/host/pc_characters.h"
 #include "platform/terminal/terminal_keyboard.h"
 
 namespace {

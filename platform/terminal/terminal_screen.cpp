@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/terminal/pc_characters.h"
+#include "platform/host/pc_characters.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

@@ -71,6 +71,11 @@ TEST(ZanCommandLine, HelpVersionWrongOptionAndReasons) {
       {"zanpack", {"--version"}, Stream::out, "zanpack (ZANTHAR tools) 1.30", 0},
       {"zanpack", {"-h"}, Stream::out, "Usage: zanpack FILE DIR", 0},
       {"zancon", {"-h"}, Stream::out, "Usage: zancon", 0},
+      {"zantext", {"--help"}, Stream::out, "Usage: zantext export [-o OUT] [FILE]   the texts of TEXT.DTA as UTF-8", 0},
+      {"zantext", {"-h"}, Stream::out, "Usage: zantext export [-o OUT] [FILE]   the texts of TEXT.DTA as UTF-8", 0},
+      {"zantext", {"export", "--help"}, Stream::out, "Usage: zantext export [-o OUT] [FILE]", 0},
+      {"zantext", {"import", "-h"}, Stream::out, "Usage: zantext import IN [FILE]", 0},
+      {"zantext", {"--version"}, Stream::out, "zantext (ZANTHAR tools) 1.30", 0},
       {"zansample", {"-h"}, Stream::out, "Usage: zansample adventure DIR [options]   sample adventure data files", 0},
       // The kit's programs keep the kit's rules for everything else.
       {"zanupd", {"--bogus"}, Stream::out, "         ZANUPD !", 0, world_index_only, {}, true},
@@ -96,6 +101,17 @@ TEST(ZanCommandLine, HelpVersionWrongOptionAndReasons) {
       {"zancon", {"--bogus"}, Stream::err, "zancon: unknown option '--bogus'", 2},
       {"zanpack", {"--bogus", "X.VLO", "d"}, Stream::err, "zanpack: unknown option '--bogus'", 2},
       {"zanpack", {"X.VLO"}, Stream::err, "zanpack: needs a graphics file and a folder of images", 2},
+      {"zantext", {}, Stream::err, "zantext: no command given", 2},
+      {"zantext", {"--bogus"}, Stream::err, "zantext: unknown option '--bogus'", 2},
+      {"zantext", {"show"}, Stream::err, "zantext: unknown command 'show'", 2},
+      {"zantext", {"export", "--bogus"}, Stream::err, "zantext export: unknown option '--bogus'", 2},
+      {"zantext", {"export", "-o"}, Stream::err, "zantext export: -o needs the name of a file", 2},
+      {"zantext", {"export", "--output="}, Stream::err, "zantext export: --output needs the name of a file", 2},
+      {"zantext", {"export", "a", "b"}, Stream::err, "zantext export: takes one TEXT.DTA ('a' and 'b' given)", 2},
+      {"zantext", {"import"}, Stream::err, "zantext import: no text file given", 2},
+      {"zantext", {"import", "-o", "x", "in"}, Stream::err, "zantext import: unknown option '-o'", 2},
+      {"zantext", {"import", "in", "a", "b"}, Stream::err,
+       "zantext import: takes a text file and one TEXT.DTA ('b' given as well)", 2},
       {"zancon", {"extra"}, Stream::err, "zancon: takes no arguments ('extra' given)", 2},
       {"zancon", {}, Stream::err, "zancon: standard input and output must be a terminal; nothing to show", 1},
       // Reasons beside the kit's reasonless messages.
@@ -146,7 +162,8 @@ TEST(ZanCommandLine, HelpVersionWrongOptionAndReasons) {
     } else if (c.stdout_has.empty()) {
       EXPECT_EQ(run.out, "");
       // A usage error is two lines: what is wrong, and where to look.
-      const bool subcommand = !c.args.empty() && (c.args[0] == "adventure" || c.args[0] == "graphics");
+      const bool subcommand = !c.args.empty() && (c.args[0] == "adventure" || c.args[0] == "graphics" ||
+                                                   c.args[0] == "export" || c.args[0] == "import");
       const std::string try_command = c.program + (subcommand ? " " + c.args[0] : "");
       if (c.status == 2) {
         EXPECT_EQ(text, c.line + "\nTry '" + try_command + " --help'.\n");

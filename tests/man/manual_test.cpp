@@ -13,7 +13,7 @@
 namespace {
 
 const std::string BUILD = ZAN_BUILD_DIR;
-const char* const PROGRAMS[] = {"zanupd", "zanhdr", "zansample", "zanview", "zancon", "zanpack"};
+const char* const PROGRAMS[] = {"zanupd", "zanhdr", "zansample", "zanview", "zancon", "zanpack", "zantext"};
 
 e2e::RunResult render(const std::string& page) {
   e2e::RunOptions options;
@@ -44,6 +44,7 @@ TEST(ZanManual, EachPageRendersWithoutAWarningAndNamesEveryOption) {
     }
     std::vector<std::vector<std::string>> helps = {{"--help"}};
     if (std::string(program) == "zansample") helps = {{"--help"}, {"adventure", "--help"}, {"graphics", "--help"}};
+    if (std::string(program) == "zantext") helps = {{"--help"}, {"export", "--help"}, {"import", "--help"}};
     for (const auto& args : helps) {
       const e2e::RunResult help = e2e::run(BUILD + "/" + program, "/", args);
       ASSERT_EQ(help.status, 0);

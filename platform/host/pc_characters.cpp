@@ -1,6 +1,6 @@
 // The PC's characters 128 to 255 in UTF-8, by the system's own conversion
 // from code page 437.
-#include "platform/terminal/pc_characters.h"
+#include "platform/host/pc_characters.h"
 
 #include <iconv.h>
 

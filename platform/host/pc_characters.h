@@ -1,4 +1,5 @@
-// The PC's characters, code page 437, as the terminal shows them.
+// The PC's characters, code page 437, as the terminal shows them and as
+// the adventure's texts are written out in UTF-8.
 #pragma once
 
 #include <array>
