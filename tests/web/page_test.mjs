@@ -9,17 +9,13 @@
 // Ends with the line "N passed, N failed"; exit status 1 when a case failed
 // or the browser could not start.
 
-import {createRequire} from 'node:module';
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath, pathToFileURL} from 'node:url';
+import {pathToFileURL} from 'node:url';
+import {newContext, require, startBrowser, startServer} from './browser.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const require = createRequire(path.join(here, '../../web/package.json'));
-const {chromium} = require('playwright-core');
 const fflate = require('fflate');
 
 const SITE = path.resolve(process.argv[2] || 'build-web/site');
@@ -98,62 +94,7 @@ function terminal(bytes) {
 // ---- The server and the browser ----------------------------------------------------------
 
 const served = []; // every request the server got
-function startServer() {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
-  const server = http.createServer((req, res) => {
-    served.push(req.url);
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
-    const file = path.join(SITE, name);
-    if (name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    res.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-  if (process.env.ZAN_CHROMIUM) return process.env.ZAN_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps.sh installs it; ZAN_CHROMIUM names another)');
-}
-
-async function startBrowser() {
-  const root = process.getuid && process.getuid() === 0;
-  // The sandbox stays on, as a user has it; Chromium refuses to start as
-  // root with it, so only then is it turned off.
-  return chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    chromiumSandbox: !root,
-    timeout: DEADLINE,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-}
-
-// Every request a context's pages and workers make, to check that none
-// leaves 127.0.0.1.
-const requested = [];
-async function newContext(browser, options) {
-  const context = await browser.newContext({acceptDownloads: true, ...(options || {})});
-  context.on('request', (r) => requested.push(r.url()));
-  await context.route('**/*', (route) => {
-    const url = new URL(route.request().url());
-    if (url.protocol === 'http:' && url.hostname !== '127.0.0.1') route.abort();
-    else route.continue();
-  });
-  return context;
-}
+const requested = []; // every request the browser made
 
 // ---- The page ------------------------------------------------------------------------------
 
@@ -257,7 +198,7 @@ async function graphicsCase(page, mode) {
         g.drawImage(bitmap, 0, 0);
         return g.getImageData(0, 0, bitmap.width, bitmap.height);
       };
-      const shown = await pixels(await (await fetch(img.src)).blob());
+      const shown = await pixels(img);
       const raw = atob(wantBase64);
       const bytes = new Uint8Array(raw.length);
       for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
@@ -317,16 +258,16 @@ async function main() {
   for (const f of ['index.html', 'page.js', 'page.css', 'worker-main.js', 'sw.js']) {
     if (!fs.existsSync(path.join(SITE, f))) throw new Error(`${SITE}/${f} is missing: run make web first`);
   }
-  const server = await startServer();
+  const server = await startServer(SITE, served);
   const origin = `http://127.0.0.1:${server.address().port}`;
   let browser;
   try {
-    browser = await startBrowser();
+    browser = await startBrowser(DEADLINE);
   } catch (e) {
     server.close();
-    throw new Error('Chromium did not start: ' + e.message);
+    throw e;
   }
-  const context = await newContext(browser);
+  const context = await newContext(browser, requested);
   const page = await context.newPage();
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(String(e)));
@@ -340,7 +281,7 @@ async function main() {
 
   for (const [format, how] of [[100, 'files at the top'], [110, 'lower-case names in a folder'],
     [120, 'files at the top'], [130, 'files at the top']]) {
-    await test(`the ${format / 100} adventure (${how}): check, upgrade and download as zanupd makes them`,
+    await test(`the ${(format / 100).toFixed(2)} adventure (${how}): check, upgrade and download as zanupd makes them`,
       () => upgradeCase(page, format, how));
   }
 
@@ -454,7 +395,7 @@ async function main() {
   });
 
   await test('opened from disk (file://): check, upgrade and download', async () => {
-    const diskContext = await newContext(browser);
+    const diskContext = await newContext(browser, requested);
     const diskPage = await diskContext.newPage();
     diskPage.on('pageerror', (e) => pageErrors.push(String(e)));
     await load(diskPage, pathToFileURL(path.join(SITE, 'index.html')).href);

@@ -241,6 +241,7 @@
     mainConsole.write(new Uint8Array([0x0a]));
     status('Upgrading ' + adventure.name + '…');
     setBusy(true);
+    upgradeStarted = performance.now();
     worker.postMessage({type: 'upgrade', id: adventure.id});
   });
 
@@ -261,6 +262,7 @@
   }
 
   let convertTarget = null; // the console of a conversion at work
+  let upgradeStarted = 0;
 
   function applyZoom() {
     document.documentElement.style.setProperty('--zoom', $('zoom').value);
@@ -357,6 +359,7 @@
       status('Ready: open an adventure.');
       document.body.dataset.ready = 'yes';
       document.body.dataset.compileMs = String(Math.round(m.compileMs));
+      document.body.dataset.readyMs = String(performance.now()); // since the page was asked for
       return;
     }
     if (m.id !== adventureId && m.id !== 0) return; // about an adventure no longer shown
@@ -381,6 +384,8 @@
         showSheet(m);
         break;
       case 'upgraded': {
+        // From the click to the zip in hand, for make bench.
+        document.body.dataset.upgradeMs = String(performance.now() - upgradeStarted);
         if (m.zip) {
           const line = $('download-line');
           line.textContent = 'The upgraded adventure: ';

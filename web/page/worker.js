@@ -413,7 +413,10 @@ async function convert(message) {
   }
   // The module calls at most 30 times a second, each time with a fresh
   // array of its own: post each frame as it is.
-  const screen = (rgba, width, height) => {
+  // Mode 3 is the text screen, before and after the drawing: the page keeps
+  // showing the last drawing instead.
+  const screen = (rgba, width, height, videoMode) => {
+    if (videoMode === 3) return;
     const own = rgba.byteOffset === 0 && rgba.byteLength === rgba.buffer.byteLength ? rgba : rgba.slice();
     post({type: 'screen', id, rgba: own, width, height}, [own.buffer]);
   };
