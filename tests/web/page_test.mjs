@@ -369,6 +369,37 @@ async function main() {
     await stillUsable();
   });
 
+  await test('a .zip dropped on the page', async () => {
+    const bytes = fs.readFileSync(goodZip).toString('base64');
+    await page.evaluate((b64) => {
+      const raw = atob(b64);
+      const data = new Uint8Array(raw.length);
+      for (let i = 0; i < raw.length; ++i) data[i] = raw.charCodeAt(i);
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([data], 'dropped.zip', {type: 'application/zip'}));
+      document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    }, bytes);
+    await workDone(page);
+    check((await page.textContent('#adventure-heading')) === 'Adventure dropped', 'the dropped zip was not opened');
+    check(await page.isVisible('#upgrade'), 'no Upgrade for the dropped adventure');
+  });
+
+  await test('by keyboard alone: Tab reaches the inputs and Upgrade, which Enter starts', async () => {
+    await page.evaluate(() => document.activeElement && document.activeElement.blur());
+    const reached = [];
+    for (let i = 0; i < 12 && !reached.includes('upgrade'); ++i) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => document.activeElement.id));
+    }
+    for (const id of ['zip-input', 'folder-input', 'upgrade']) {
+      check(reached.includes(id), `Tab never reached #${id} (it went ${reached.join(' ')})`);
+    }
+    const [download] = await Promise.all([page.waitForEvent('download', {timeout: DEADLINE}),
+      page.keyboard.press('Enter')]);
+    await workDone(page);
+    check(download.suggestedFilename() === 'dropped-1.30.zip', 'Enter on Upgrade gave ' + download.suggestedFilename());
+  });
+
   await test('each control is labelled, and a narrow window needs no sideways scrolling', async () => {
     const unlabelled = await page.$$eval('button, input, select', (els) => els
       .filter((el) => !(el.labels && el.labels.length) && !el.getAttribute('aria-label') && !el.textContent.trim())

@@ -315,6 +315,8 @@ async function open(message) {
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     const inZip = unpackZip(bytes, file.name);
+    // The resource forks macOS packs beside the files are no part of them.
+    for (const p of [...inZip.keys()]) if (p.startsWith('__MACOSX/')) inZip.delete(p);
     const folder = commonFolder([...inZip.keys()]);
     for (const [path, data] of inZip) files.set(folder ? path.slice(folder.length + 1) : path, data);
     name = folder || file.name.replace(/\.zip$/i, '');
