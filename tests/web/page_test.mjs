@@ -271,6 +271,12 @@ async function main() {
   const page = await context.newPage();
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(String(e)));
+  // What the page would load or do against its Content-Security-Policy is
+  // refused and said on the console: none of it may happen.
+  const refused = [];
+  page.on('console', (m) => {
+    if (/Content.Security.Policy/i.test(m.text())) refused.push(m.text());
+  });
   await load(page, origin + '/');
 
   await test('the page is ready, and says that nothing leaves the machine', async () => {
@@ -439,7 +445,7 @@ async function main() {
     await diskContext.close();
   });
 
-  await test('no request left 127.0.0.1, and the page raised no error', async () => {
+  await test('no request left 127.0.0.1, and the page raised no error and broke no rule of its CSP', async () => {
     const away = requested.filter((u) => {
       const url = new URL(u);
       return !(url.protocol === 'blob:' || url.protocol === 'data:' || url.protocol === 'file:' ||
@@ -448,6 +454,7 @@ async function main() {
     check(requested.length > 0, 'no request was recorded at all');
     check(!away.length, 'requests elsewhere: ' + away.join(' '));
     check(!pageErrors.length, 'page errors: ' + pageErrors.join('; '));
+    check(!refused.length, 'refused by the Content-Security-Policy: ' + refused.join('; '));
   });
 
   await browser.close();

@@ -128,7 +128,11 @@
   // ---- Opening
 
   function startOpen(message, what) {
-    if (!ready || busy) return;
+    if (!ready) return;
+    if (busy) {
+      problem('Still at work: open ' + what + ' once the page is done.');
+      return;
+    }
     problem('');
     freeDownloads();
     adventure = null;
