@@ -77,6 +77,51 @@ function sameRun(what, nativeRun, nativeFiles, moduleRun) {
   }
 }
 
+// The pixels of a PNG file (8-bit RGB or RGBA, not interlaced), as
+// { width, height, rgb } with 3 bytes a pixel.
+function readPng(bytes) {
+  const zlib = require('zlib');
+  assert.ok(bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])), 'a PNG file');
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.strictEqual(body[8], 8, '8 bits a channel');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels, 'RGB or RGBA');
+      assert.strictEqual(body[12], 0, 'not interlaced');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; i++) {
+      const x = raw[y * (stride + 1) + 1 + i];
+      const a = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? pixels[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+        : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
+      pixels[y * stride + i] = (x + predicted) & 0xff;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++) pixels.copy(rgb, i * 3, i * channels, i * channels + 3);
+  return { width, height, rgb };
+}
+
 const cases = [];
 function test(name, body) { cases.push({ name, body }); }
 
@@ -137,8 +182,38 @@ for (const mode of MODES) {
     assert.ok(drawn.length >= 1, 'a frame of the graphics mode');
     const last = drawn[drawn.length - 1].rgba;
     assert.ok(last.some((byte, i) => i % 4 !== 3 && byte !== 0), 'the drawing is not black');
+    // The finished drawing is the native screenshot's screen on the 4:3
+    // monitor: each of the 640 x 480 pixels that of the screen pixel at
+    // (x * width / 640, y * height / 480), rounded down, alpha 255.
+    const shotDir = copyOf(input);
+    assert.strictEqual(native('zanhdr', ['-' + mode], shotDir, { ZANHDR_SCREENSHOT: 'shot.png' }).status, 0);
+    const shot = readPng(fs.readFileSync(path.join(shotDir, 'shot.png')));
+    for (let y = 0; y < 480; y++) {
+      const sy = Math.floor(y * shot.height / 480);
+      for (let x = 0; x < 640; x++) {
+        const sx = Math.floor(x * shot.width / 640);
+        const at = (y * 640 + x) * 4;
+        const from = (sy * shot.width + sx) * 3;
+        if (last[at] !== shot.rgb[from] || last[at + 1] !== shot.rgb[from + 1] || last[at + 2] !== shot.rgb[from + 2] ||
+            last[at + 3] !== 255) {
+          assert.fail(`zanhdr ${mode}: the frame's pixel (${x}, ${y}) is not the screenshot's (${sx}, ${sy})`);
+        }
+      }
+    }
   });
 }
+
+// With a pace the drawing can be watched: frames come while it draws (not
+// only the mode's empty screen and the finished drawing), the files alike.
+test('zanhdr -VLO with a pace of 2 ms an image', async () => {
+  const input = sample('graphics', ['--mode', 'VLO']);
+  const dir = copyOf(input);
+  const nativeRun = native('zanhdr', ['-VLO'], dir, { ZANHDR_PACE: '2' });
+  const moduleRun = await inModule(input, (zan) => zan.ccall('zan_web_zanhdr', 'number', ['string', 'number'], ['-VLO', 2]));
+  sameRun('zanhdr paced', nativeRun, filesOf(dir), moduleRun);
+  const drawn = moduleRun.frames.filter((f) => f.mode === 0x13);
+  assert.ok(drawn.length >= 4, `${drawn.length} frames of mode 13h while drawing`);
+});
 
 // zanhdr's usage text, for a wrong option.
 test('zanhdr with a wrong option', async () => {
