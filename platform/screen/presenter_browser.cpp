@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -78,11 +77,7 @@ BrowserPresenter* presenter = nullptr;
 }  // namespace
 
 void open_screen_window(const char* program, const char* setting, const MachineScreens& screens) {
-  if (setting == nullptr || setting[0] == 0 || std::strcmp(setting, "none") == 0) return;
-  if (std::strcmp(setting, "window") != 0) {
-    std::fprintf(stderr, "%s: ZAN_SCREEN=%s is neither window nor none; no window\n", program, setting);
-    return;
-  }
+  if (!screen_window_asked(program, setting)) return;
   if (presenter != nullptr) return;
   presenter = new BrowserPresenter(screens);  // lives as long as the module
   install_screen_watcher(presenter);
