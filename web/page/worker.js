@@ -93,19 +93,21 @@ function outputSink(id, stream, quiet) {
 
 // One fresh instance of the module, as one process of a native program,
 // with `files` (name -> bytes) written into its directory.
-async function instance(id, files, hooks) {
-  const settings = {
-    onStdout: hooks.stdout.write,
-    onStderr: hooks.stderr.write,
-    onScreen: hooks.screen || (() => {}),
-  };
-  if (wasmModule) {
-    settings.instantiateWasm = (imports, done) => {
-      WebAssembly.instantiate(wasmModule, imports).then((inst) => done(inst, wasmModule));
-      return {};
+async function instance(files, hooks) {
+  const zan = await new Promise((resolve, reject) => {
+    const settings = {
+      onStdout: hooks.stdout.write,
+      onStderr: hooks.stderr.write,
+      onScreen: hooks.screen || (() => {}),
     };
-  }
-  const zan = await createZanthar(settings);
+    if (wasmModule) {
+      settings.instantiateWasm = (imports, done) => {
+        WebAssembly.instantiate(wasmModule, imports).then((inst) => done(inst, wasmModule), reject);
+        return {};
+      };
+    }
+    createZanthar(settings).then(resolve, reject);
+  });
   makeTree(zan.FS, DIR, files);
   zan.FS.chdir(DIR);
   return zan;
@@ -152,7 +154,7 @@ async function run(id, files, call, options) {
   const quiet = opts.quiet || opts.capture;
   const stdout = opts.capture ? {write: capture, flush() {}} : outputSink(id, 'stdout', quiet);
   const stderr = opts.capture ? {write: capture, flush() {}} : outputSink(id, 'stderr', quiet);
-  const zan = await instance(id, files, {stdout, stderr, screen: opts.screen});
+  const zan = await instance(files, {stdout, stderr, screen: opts.screen});
   let status;
   try {
     status = call(zan);
