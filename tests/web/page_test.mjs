@@ -462,11 +462,12 @@ async function main() {
 }
 
 main().then(() => {
-  fs.rmSync(WORK, {recursive: true, force: true});
   const failed = results.filter((r) => !r[1]).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
+  fs.rmSync(WORK, {recursive: true, force: true});
   process.exit(failed ? 1 : 0);
 }, (e) => {
+  fs.rmSync(WORK, {recursive: true, force: true});
   console.log('FAILED ' + (e && e.message || e));
   const failed = results.filter((r) => !r[1]).length + 1;
   console.log(`${results.length - failed + 1} passed, ${failed} failed`);
