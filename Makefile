@@ -3,9 +3,10 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build asan windows demo test bench clean
+.PHONY: all deps build asan windows web demo test bench clean
 
 all: build
 
@@ -43,18 +44,32 @@ windows: build
 package: build
 	cd $(BUILD) && cpack -B package >/dev/null && ls package/*.deb package/*.tar.gz
 
+# The page's WebAssembly module (emscripten), $(WEB_BUILD)/module/zanthar.js
+# and .wasm, and the libraries' suites for node; the font converter of the
+# native build makes the font, and the native programs are what the module
+# is compared with.
+web: build
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DZAN_WERROR=ON -DZAN_HOST_FONTC=$(abspath $(BUILD))/build-tools/zan_fontc -DZAN_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build $(WEB_BUILD) -j$(JOBS)
+	bash web/page/build-site.sh $(WEB_BUILD)
+
 # Every test, in a normal build and again under AddressSanitizer and UBSan,
-# and the Windows build's under Wine (which fails loudly where Wine cannot
-# start).  Each test runs once.
+# the Windows build's under Wine (which fails loudly where Wine cannot
+# start), the WebAssembly build's suites under node (which fails loudly
+# where node cannot start the module), and the page in a headless Chromium.
+# Each test runs once.
 CTEST_FLAGS ?= --output-on-failure
-test: build asan windows package
+test: build asan windows package web
 	ctest --test-dir $(BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) $(CTEST_FLAGS) -j$(JOBS)
+	ctest --test-dir $(WEB_BUILD) $(CTEST_FLAGS) -j$(JOBS)
+	node tests/web/page_test.mjs $(WEB_BUILD)/site $(BUILD)
 
-bench: build
-	bash bench/run.sh $(BUILD)
+bench: build web
+	ZAN_BENCH_SITE=$(abspath $(WEB_BUILD))/site bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -471,6 +471,26 @@ done
 rm -rf "$WORK/hdr" "$WORK/hdr-yard" "$WORK/hdr.out" "$WORK/hdr-yard.out"
 row "microbenchmarks run" "$count" "(above)" "-"
 
+# ---- The page ---------------------------------------------------------------------------------------
+
+# The page in headless Chromium from a server on 127.0.0.1 (bench/web_page.mjs):
+# ready, the 1.00 sample adventure upgraded in it beside zanupd ! on the same
+# files, and the site's size.  Its files are in $WORK too.
+SITE=${ZAN_BENCH_SITE:-}
+if [ -z "$SITE" ] || [ ! -f "$SITE/index.html" ]; then
+  note "no page figures: no site (make bench builds it with make web; ZAN_BENCH_SITE names it)"
+else
+  echo
+  echo "== The page in headless Chromium, $ROUNDS rounds"
+  TMPDIR=$WORK node "$(dirname "$0")/web_page.mjs" "$SITE" "$BUILD" "$ROUNDS" >"$WORK/page.out" 2>&1 ||
+    die "the page's benchmark failed: $(tail -n 5 "$WORK/page.out")"
+  grep -v '^row' "$WORK/page.out" || true
+  while IFS=$'\t' read -r _ figure measured target met; do
+    row "$figure" "$measured" "$target" "$met"
+  done < <(grep '^row' "$WORK/page.out")
+  rm -f "$WORK/page.out"
+fi
+
 # ---- The table ------------------------------------------------------------------------------------
 
 echo

@@ -11,6 +11,10 @@ packages+=(dpkg-dev file lintian)
 # variant, which the test framework needs), GoogleTest's source to build it
 # for Windows, and Wine (64-bit) to run them here.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+# The page's WebAssembly: Debian's emscripten, a cross compiler too, without
+# its recommendations (its C and C++ libraries come built with it, so
+# nothing is downloaded; cmake/emscripten.cmake handles the node it runs on).
+windows_packages+=(emscripten)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -19,6 +23,19 @@ missing_windows=()
 for p in "${windows_packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing_windows+=("$p")
 done
+# The page (web/): Debian's Chromium for its tests in a browser, and the npm
+# packages web/package-lock.json pins (fflate, which goes into the site;
+# playwright-core, which drives that Chromium and downloads no browser),
+# installed into web/node_modules again whenever the lock file changes.
+for p in chromium; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+web_dir=$(cd "$(dirname "$0")/../web" && pwd)
+if ! cmp -s "$web_dir/package-lock.json" "$web_dir/node_modules/.zan-package-lock.json"; then
+  command -v npm >/dev/null || { echo "npm is missing: install Node.js 18 or later with npm" >&2; exit 1; }
+  (cd "$web_dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$web_dir/package-lock.json" "$web_dir/node_modules/.zan-package-lock.json"
+fi
 [ ${#missing[@]} -eq 0 ] && [ ${#missing_windows[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]} ${missing_windows[*]}"
 if [ "$(id -u)" -ne 0 ]; then

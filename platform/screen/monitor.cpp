@@ -1,6 +1,17 @@
 #include "platform/screen/screen.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+bool screen_window_asked(const char* program, const char* setting) {
+  if (setting == nullptr || setting[0] == 0 || std::strcmp(setting, "none") == 0) return false;
+  if (std::strcmp(setting, "window") != 0) {
+    std::fprintf(stderr, "%s: ZAN_SCREEN=%s is neither window nor none; no window\n", program, setting);
+    return false;
+  }
+  return true;
+}
 
 RgbImage monitor_picture(const RgbImage& screen) {
   RgbImage picture(MONITOR_WIDTH, MONITOR_HEIGHT);

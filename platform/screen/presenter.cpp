@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 #include <mutex>
 #include <string>
@@ -175,11 +174,7 @@ std::string one_line(std::string text) {
 }  // namespace
 
 void open_screen_window(const char* program, const char* setting, const MachineScreens& screens) {
-  if (setting == nullptr || setting[0] == 0 || std::strcmp(setting, "none") == 0) return;
-  if (std::strcmp(setting, "window") != 0) {
-    std::fprintf(stderr, "%s: ZAN_SCREEN=%s is neither window nor none; no window\n", program, setting);
-    return;
-  }
+  if (!screen_window_asked(program, setting)) return;
   if (presenter != nullptr) return;
   // Lives to the end of the process: the exit handler below is its last user.
   auto* shown = new Presenter(screens);

@@ -41,3 +41,6 @@ PictureRect picture_rect(int window_width, int window_height);
 // Called once, by a program's main, before it draws, with the machine's
 // screens it has installed; they outlive the program's exit handlers.
 void open_screen_window(const char* program, const char* setting, const MachineScreens& screens);
+// What ZAN_SCREEN asks for: true for "window"; false for null, "" and
+// "none", and for any other value, which one line on standard error names.
+bool screen_window_asked(const char* program, const char* setting);

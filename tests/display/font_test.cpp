@@ -249,7 +249,7 @@ TEST_F(FontTest, WidthsAndPositionsWrapAsSixteenBitWords) {
 }
 
 TEST_F(FontTest, TandyDrawTextIsUnscaledAndGoesToVideoMemory) {
-  std::ranges::fill(video_memory(), uint8_t{0});
+  std::fill(video_memory().begin(), video_memory().end(), uint8_t{0});
   scale(2, 2);
   tandy_backend = 0;
   tandy_set_colour(0xC);
@@ -315,7 +315,7 @@ TEST_F(FontTest, LabelInTheTandyBackEnd) {
   // the host's scale.
   tandy_backend = 1;
   scale(2, 1);
-  std::ranges::fill(video_memory(), uint8_t{0x33});
+  std::fill(video_memory().begin(), video_memory().end(), uint8_t{0x33});
   std::string text = "AAAA";
   EXPECT_EQ(draw_label_inverse(10, 20, text, 8, 30), 0);
   EXPECT_EQ(text, "AA");  // two 8-pixel letters end at column 25, a third at 33

@@ -27,7 +27,7 @@ size_t byte_of(int x, int y) { return static_cast<size_t>(0x2000 * (y % 4) + 160
 class TandyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ranges::fill(video_memory(), uint8_t{0});
+    std::fill(video_memory().begin(), video_memory().end(), uint8_t{0});
     tandy_colour = 7;
     tandy_colours = 16;
   }
@@ -97,7 +97,7 @@ TEST_F(TandyTest, NibbleWritesKeepThePairNeighbour) {
 }
 
 TEST_F(TandyTest, PixelsOffTheScreenAreLeftAloneAndReadZero) {
-  std::ranges::fill(video_memory(), uint8_t{0x55});
+  std::fill(video_memory().begin(), video_memory().end(), uint8_t{0x55});
   std::vector<uint8_t> before = memory_copy();
   const int spots[][2] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {-32768, -32768}, {32767, 32767}, {400, 3}, {-2, 199}};
   for (const auto& s : spots) {

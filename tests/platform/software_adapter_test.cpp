@@ -239,7 +239,7 @@ TEST_F(AdapterTest, PalettesAreThePcDefaults) {
 
 TEST(GraphicsLibraryDeathTest, NoneInstalledIsTheProgramsMistake) {
   install_graphics_library(nullptr);
-  EXPECT_DEATH(graphics_library(), "no graphics library was installed");
+  EXPECT_DEATH_IF_SUPPORTED(graphics_library(), "no graphics library was installed");
 }
 
 }  // namespace

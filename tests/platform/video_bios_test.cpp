@@ -177,7 +177,7 @@ TEST_F(VideoBiosTest, AnInstalledBiosTakesTheCalls) {
 
 TEST(VideoBiosDeathTest, NoneInstalledIsTheProgramsMistake) {
   install_video_bios(nullptr);
-  EXPECT_DEATH(video_bios(), "no video BIOS was installed");
+  EXPECT_DEATH_IF_SUPPORTED(video_bios(), "no video BIOS was installed");
 }
 
 }  // namespace

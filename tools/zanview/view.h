@@ -91,3 +91,8 @@ bool export_images(const GraphicsFileView& view, const std::string& dir, ExportR
 std::string mark_text(int8_t mark);
 // The printable characters of a record's label up to its zero.
 std::string label_text(std::span<const uint8_t> record);
+
+// The program from its command line to its exit status, all but what its
+// main() sets up (the arguments as UTF-8, the standard streams, the display
+// layer's words).
+int zanview_main(int argc, char** argv);
