@@ -8,7 +8,9 @@ const std::array<std::string, 128>& pc_characters_in_utf8() {
   static const std::array<std::string, 128> characters = [] {
     std::array<std::string, 128> table;
     table.fill("?");
-    iconv_t convert = iconv_open("UTF-8", "IBM437");
+    // "CP437": the name both the GNU C library and the browser build's C
+    // library know the code page by.
+    iconv_t convert = iconv_open("UTF-8", "CP437");
     if (convert == reinterpret_cast<iconv_t>(-1)) return table;
     for (size_t i = 0; i < table.size(); ++i) {
       char in = static_cast<char>(128 + i);
