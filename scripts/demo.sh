@@ -21,7 +21,7 @@ printf '  %-36s %s\n' \
   "$demo/zanhdr-VLO.png, -VHI.png" "the screen as zanhdr's last image of each mode left it" \
   "$demo/sheets/" "a contact sheet of each graphics file, as zanview drew it" \
   "$demo/images/" "XXOBJECT.VLO's images as PNG, one pixel of 001.png changed, sheet-after.png" \
-  "$demo/texts.txt" "the sample's texts as UTF-8, as zantext exported them" \
+  "$demo/texts.txt" "the sample's texts as UTF-8 from zantext export, line 2 changed and put back" \
   "$demo/zanview.txt" "zanview's whole report on them"
 printf '  %-36s %s\n' "$(shown "$build")/" "the programs (zanupd, zanhdr, zansample, zanview, zancon, zanpack, zantext);" \
   "" "each one's manual: man -l $(shown "$build")/man/zanupd.1, ...; --help for a summary"
