@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build asan windows demo test bench clean
+.PHONY: all deps build asan windows demo test bench fuzz clean
 
 all: build
 
@@ -53,5 +53,16 @@ test: build asan windows
 bench: build
 	bash bench/run.sh $(BUILD)
 
+# The fuzz targets built with clang for libFuzzer (ASan and UBSan), each run
+# for FUZZ_SECONDS from the seeds, JOBS of them at once; what fails is kept
+# in fuzz/regressions/TARGET/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZAN_FUZZ=ON -DZAN_BUILD_TESTS=OFF \
+	  -DZAN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD)
