@@ -78,6 +78,6 @@ std::map<std::string, Bytes> directory_files() {
 void write_file(const std::string& name, std::span<const uint8_t> bytes) {
   std::FILE* out = std::fopen(name.c_str(), "wb");
   FUZZ_CHECK(out != nullptr);
-  FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
+  FUZZ_CHECK(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
   FUZZ_CHECK(std::fclose(out) == 0);
 }

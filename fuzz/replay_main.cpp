@@ -1,6 +1,7 @@
 // Runs a fuzz target once over each file given, and over every file of each
 // directory given (in the order of their names): the tests' way of running
-// a target over its seeds and regressions, without fuzzing.
+// a target over its seeds and regressions, without fuzzing.  A directory
+// given after --if-there may be missing (then it holds nothing to replay).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,20 @@ void replay(const fs::path& path) {
 int main(int argc, char** argv) {
   LLVMFuzzerInitialize(&argc, &argv);
   long inputs = 0;
+  bool if_there = false;
   for (int i = 1; i < argc; ++i) {
-    const fs::path given = argv[i];
+    if (std::string(argv[i]) == "--if-there") {
+      if_there = true;
+      continue;
+    }
+    const fs::path given = fs::absolute(argv[i]);
     std::error_code error;
+    if (if_there && !fs::exists(given, error)) {
+      std::fprintf(stderr, "replay: no %s, nothing to replay there\n", given.string().c_str());
+      if_there = false;
+      continue;
+    }
+    if_there = false;
     if (!fs::is_directory(given, error)) {
       replay(given);
       ++inputs;

@@ -2,7 +2,8 @@
 // picks the mode (modulo 6, in the order of graphics_modes) and whether the
 // rest is the block file (an even sixth) or the object file (beside an
 // empty block file); zanhdr runs in-process on the software adapter.
-// Checked: the inputs are left as they were, and each headered file written
+// Checked: the inputs are left as they were, an input that has a header
+// (its first byte ".") is not converted, and each headered file written
 // has the size its header says, the number of records the input holds up
 // to its end record (209 at most in an object file), and the header's count
 // of defined images.
@@ -79,11 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t record_size = static_cast<size_t>(graphics_modes[mode].geometry.record_size);
   FUZZ_CHECK(status == 0 || status == 1);
   for (const auto& [name, bytes] : before) FUZZ_CHECK(after.count(name) == 1 && after[name] == bytes);
-  const bool too_many = !object_file && records_to_copy(input, record_size) > HEADER_MAX_RECORDS;
+  const bool headered = !input.empty() && input[0] == HEADER_TAG;
+  const bool too_many = !object_file && !headered && records_to_copy(input, record_size) > HEADER_MAX_RECORDS;
   FUZZ_CHECK(status == (too_many ? 1 : 0));
-  FUZZ_CHECK(after.size() == before.size() + (too_many ? 0 : object_file ? 2 : 1));
-  if (too_many) return 0;
+  const size_t written = too_many || (headered && !object_file) ? 0 : headered || !object_file ? 1 : 2;
+  FUZZ_CHECK(after.size() == before.size() + written);
+  if (written == 0) return 0;
   check_output(after[block_output_names[mode]], object_file ? Bytes{} : input, record_size, false);
-  if (object_file) check_output(after[object_output_names[mode]], input, record_size, true);
+  if (written == 2) check_output(after[object_output_names[mode]], input, record_size, true);
   return 0;
 }

@@ -4,6 +4,8 @@ set -euo pipefail
 # man-db and groff-base render the manual pages for their tests; SDL2 makes
 # the window that shows the screen, tested on Xvfb through Xlib.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libncurses-dev man-db groff-base libsdl2-dev libx11-dev xvfb)
+# make fuzz: clang, with libFuzzer and the sanitizers' runtimes.
+packages+=(clang libclang-rt-14-dev)
 # The Windows programs: the mingw-w64 cross compiler (its POSIX-threads
 # variant, which the test framework needs), GoogleTest's source to build it
 # for Windows, and Wine (64-bit) to run them here.
