@@ -30,11 +30,14 @@ fuzz_one() {
   mkdir -p "$corpus" "$artifacts" "$work/seeds/$name"
   local inputs=("$corpus" "$work/seeds/$name")
   [ ! -d "$source_dir/regressions/$name" ] || inputs+=("$source_dir/regressions/$name")
+  # A target's dictionary (fuzz/NAME.dict): words of its format for the mutations.
+  local options=()
+  [ ! -f "$source_dir/$name.dict" ] || options+=("-dict=$source_dir/$name.dict")
   # A child process at a time fuzzes on after a failure (fork mode), so that
   # one fault found does not end the target's time.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$work/$name" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=10 \
-    -max_total_time="$seconds" -artifact_prefix="$artifacts/" "${inputs[@]}" >"$work/$name.log" 2>&1 || true
+    -max_total_time="$seconds" -artifact_prefix="$artifacts/" "${options[@]}" "${inputs[@]}" >"$work/$name.log" 2>&1 || true
   local executions
   executions=$(grep -o '^#[0-9]*' "$work/$name.log" | tail -n 1 | tr -d '#')
   local found=0
