@@ -6,7 +6,7 @@ WINDOWS_BUILD ?= build-windows
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build asan windows web demo test bench clean
+.PHONY: all deps build asan windows web demo test bench fuzz clean
 
 all: build
 
@@ -71,5 +71,16 @@ test: build asan windows package web
 bench: build web
 	ZAN_BENCH_SITE=$(abspath $(WEB_BUILD))/site bash bench/run.sh $(BUILD)
 
+# The fuzz targets built with clang for libFuzzer (ASan and UBSan), each run
+# for FUZZ_SECONDS from the seeds, JOBS of them at once; what fails is kept
+# in fuzz/regressions/TARGET/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZAN_FUZZ=ON -DZAN_BUILD_TESTS=OFF \
+	  -DZAN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -35,6 +35,8 @@ void make_crcs_right(std::vector<uint8_t>& png) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const GraphicsMode& mode = graphics_modes[data[0] % GRAPHICS_MODE_COUNT];

@@ -38,6 +38,8 @@ void round_trip(std::span<const uint8_t> file) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   round_trip({data, size});
   if (size < 1) return 0;

@@ -11,6 +11,8 @@
 
 #include "upgrader/text_transfer.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const uint8_t xor_byte = data[0];

@@ -7,6 +7,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 # `make package`: dpkg-dev's dpkg-shlibdeps and file work out the Debian
 # package's dependencies from the programs; lintian checks the package.
 packages+=(dpkg-dev file lintian)
+# make fuzz: clang, with libFuzzer and the sanitizers' runtimes.
+packages+=(clang libclang-rt-14-dev)
 # The Windows programs: the mingw-w64 cross compiler (its POSIX-threads
 # variant, which the test framework needs), GoogleTest's source to build it
 # for Windows, and Wine (64-bit) to run them here.

@@ -8,13 +8,8 @@
 #include "platform/host/wide_windows.h"
 #include "platform/machine/keyboard.h"
 
-// Appends the raw codes of one console input record to codes: a character
-// as its code-page-437 code, an extended key as 0 and its scan code (F1 to
-// F12 and the cursor block alone and with Shift, Ctrl and Alt; Alt with a
-// letter, digit or punctuation key; Shift+Tab), as many times as the record
-// repeats it.  A release, a modifier alone, a character the PC does not
-// have and anything that is no key give nothing; the character typed as Alt
-// and keypad digits comes with the release of Alt.
+// Appends the raw codes of one console input record to codes, as
+// decode_console_key (console_keys.h) gives them for the record's fields.
 void decode_console_input(const INPUT_RECORD& record, std::deque<uint8_t>& codes);
 
 // The keyboard over a console's input.  When the console's input is gone,
