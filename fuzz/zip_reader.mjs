@@ -97,7 +97,41 @@ function makeSeeds(fflate) {
   }
   zip.end();
   seeds.push({name: 'streamed', zip: Buffer.concat(chunks), files});
+  const world = adventure['WORLD.IDX'];
+  seeds.push({name: 'zip64', zip: zip64Stored('WORLD.IDX', world, crc32(world)), files: new Map([['WORLD.IDX', world]])});
   return seeds;
+}
+
+// A zip of one stored file whose local header gives its sizes in a zip64
+// field, as zips of files over 4 GiB have them (fflate's zipSync never
+// writes one).
+function zip64Stored(name, data, crc) {
+  const out = [];
+  const u16 = (v) => out.push(v & 0xff, (v >>> 8) & 0xff);
+  const u32 = (v) => { u16(v & 0xffff); u16(v >>> 16); };
+  const u64 = (v) => { u32(v); u32(0); };
+  const nameBytes = [...text(name)];
+  // The local header: version 45, no flags, stored, a time, then the sizes as
+  // 0xFFFFFFFF and the zip64 field (id 1, 16 bytes: size, compressed size).
+  u32(0x04034b50); u16(45); u16(0); u16(0); u16(0); u16(0x5a95); u32(crc); u32(0xffffffff); u32(0xffffffff);
+  u16(nameBytes.length); u16(20); out.push(...nameBytes);
+  u16(1); u16(16); u64(data.length); u64(data.length);
+  out.push(...data);
+  const directory = out.length;
+  u32(0x02014b50); u16(45); u16(45); u16(0); u16(0); u16(0); u16(0x5a95); u32(crc); u32(data.length);
+  u32(data.length); u16(nameBytes.length); u16(0); u16(0); u16(0); u16(0); u32(0); u32(0); out.push(...nameBytes);
+  const directorySize = out.length - directory;
+  u32(0x06054b50); u16(0); u16(0); u16(1); u16(1); u32(directorySize); u32(directory); u16(0);
+  return new Uint8Array(out);
+}
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) {
+    c ^= byte;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  }
+  return (c ^ 0xffffffff) >>> 0;
 }
 
 // ---- The property --------------------------------------------------------------

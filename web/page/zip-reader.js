@@ -65,6 +65,29 @@ function centralDirectory(bytes) {
   return entries;
 }
 
+// Whether a local header anywhere in the bytes gives its compressed size as
+// 0xFFFFFFFF, without a data descriptor, and lacks the zip64 field that
+// holds the real size.  fflate's streaming unzip looks for that field past
+// the header's end without bound, so such a header would keep it looking for
+// ever: the reader refuses the zip instead.  (Any header counts, even in the
+// middle of a file's data, as fflate looks for headers wherever it is
+// between files.)
+function hasBrokenZip64Header(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const n = bytes.length;
+  for (let at = bytes.indexOf(0x50); at >= 0 && at + 30 <= n; at = bytes.indexOf(0x50, at + 1)) {
+    if (view.getUint32(at, true) !== 0x04034b50 || view.getUint32(at + 18, true) !== 0xffffffff ||
+        view.getUint16(at + 6, true) & 8) {
+      continue;
+    }
+    const end = Math.min(n, at + 30 + view.getUint16(at + 26, true) + view.getUint16(at + 28, true));
+    let field = at + 30 + view.getUint16(at + 26, true);
+    while (field + 4 <= end && view.getUint16(field, true) !== 1) field += 4 + view.getUint16(field + 2, true);
+    if (field + 4 > end) return true;
+  }
+  return false;
+}
+
 let crcTable = null;
 function crc32(bytes) {
   if (!crcTable) {
@@ -95,7 +118,7 @@ function concat(parts, size) {
 function unpackZip(bytes, zipName, limit = LIMIT) {
   const damaged = `${zipName} cannot be unpacked: it is damaged, or it is not a zip file.`;
   const directory = centralDirectory(bytes);
-  if (!directory) throw new UserError(damaged);
+  if (!directory || hasBrokenZip64Header(bytes)) throw new UserError(damaged);
   for (const [name, entry] of directory) {
     if (entry.flags & 1) {
       throw new UserError(`${zipName} is encrypted (${name} has a password): this page cannot read` +
