@@ -317,7 +317,7 @@ function main() {
       clearInterval(watch);
       const input = new Uint8Array(shared, 8, Atomics.load(progress, 1)).slice();
       const name = mode === 'fuzz' ? save('hang', input) : '(a replayed input)';
-      console.error(`zip_reader: an input took over ${HANG_MS / 1000} s: ${name}`);
+      console.error(`zip_reader: after ${count} executions, an input took over ${HANG_MS / 1000} s: ${name}`);
       worker.terminate().then(() => process.exit(1));
     }
   }, 250);
