@@ -197,7 +197,7 @@ function mutate(input, seeds, random) {
   let b = Uint8Array.from(input);
   for (let rounds = 1 + pick(4); rounds > 0; --rounds) {
     const at = pick(b.length + 1);
-    switch (pick(9)) {
+    switch (pick(10)) {
       case 0: // a bit flipped
         if (b.length) b[at % b.length] ^= 1 << pick(8);
         break;
@@ -231,6 +231,20 @@ function mutate(input, seeds, random) {
         const from = pick(b.length + 1);
         const run = b.slice(from, from + 1 + pick(256));
         b = Buffer.concat([b.subarray(0, at), run, b.subarray(at)]);
+        break;
+      }
+      case 8: { // a field of a header set to a value that matters
+        const headers = [];
+        for (let i = b.indexOf(0x50); i >= 0; i = b.indexOf(0x50, i + 1)) {
+          if (b[i + 1] === 0x4b && b[i + 2] < 9 && b[i + 3] < 9) headers.push(i);
+        }
+        if (!headers.length) break;
+        const field = headers[pick(headers.length)] + 2 * (2 + pick(15)); // past the signature
+        const value = INTERESTING[pick(INTERESTING.length)];
+        const width = pick(2) ? 2 : 4;
+        if (field + width <= b.length) {
+          for (let i = 0; i < width; ++i) b[field + i] = (value >>> (8 * i)) & 0xff;
+        }
         break;
       }
       default: { // spliced with another seed
