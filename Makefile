@@ -67,6 +67,14 @@ test: build asan windows package web
 	ctest --test-dir $(WINDOWS_BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	ctest --test-dir $(WEB_BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	node tests/web/page_test.mjs $(WEB_BUILD)/site $(BUILD)
+	node fuzz/zip_reader.mjs replay
+
+# The page's zip reader fuzzed under node for FUZZ_SECONDS; what it finds
+# goes to fuzz/regressions/zip_reader/, which `make test` replays.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz-page
+fuzz-page: deps
+	node fuzz/zip_reader.mjs fuzz $(FUZZ_SECONDS)
 
 bench: build web
 	ZAN_BENCH_SITE=$(abspath $(WEB_BUILD))/site bash bench/run.sh $(BUILD)

@@ -6,9 +6,10 @@
 #
 # worker-main.js holds one function, zanWorkerMain(), whose body is fflate's
 # browser build (from web/node_modules, as web/package-lock.json pins it),
-# the module's zanthar.js, its WebAssembly as base64 and the page's
-# worker.js: the page starts the worker from the source of that function,
-# which works from file:// too, where a worker cannot be loaded from a file.
+# the module's zanthar.js, its WebAssembly as base64, the page's zip reader
+# (zip-reader.js) and worker.js: the page starts the worker from the source
+# of that function, which works from file:// too, where a worker cannot be
+# loaded from a file.
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +42,8 @@ cp "$here/index.html" "$here/page.css" "$here/page.js" "$site.new/"
   else
     echo 'var ZAN_WASM_BASE64 = null;'
   fi
+  echo "// ---- zip-reader.js"
+  cat "$here/zip-reader.js"
   echo "// ---- worker.js"
   cat "$here/worker.js"
   echo "}"
