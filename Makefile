@@ -82,13 +82,14 @@ bench: build web
 # The fuzz targets built with clang for libFuzzer (ASan and UBSan), each run
 # for FUZZ_SECONDS from the seeds, JOBS of them at once; what fails is kept
 # in fuzz/regressions/TARGET/.
+# Then the page's zip reader (fuzz-page) for as long.
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZAN_FUZZ=ON -DZAN_BUILD_TESTS=OFF \
 	  -DZAN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-page FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
