@@ -60,7 +60,7 @@ web: build
 # where node cannot start the module), and the page in a headless Chromium.
 # Each test runs once.
 CTEST_FLAGS ?= --output-on-failure
-test: build asan windows package web
+test: build asan windows web
 	ctest --test-dir $(BUILD) $(CTEST_FLAGS) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) $(CTEST_FLAGS) -j$(JOBS)

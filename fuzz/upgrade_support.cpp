@@ -44,20 +44,23 @@ int32_t version_of(const Bytes* params) {
 
 }  // namespace
 
-std::map<std::string, Bytes> sample_adventure() {
-  std::map<std::string, Bytes> files;
-  Bytes index = counted(WORLDS, WorldIndexRecord::size, 3);
-  for (int32_t k = 0; k < WORLDS; ++k) {
-    const size_t at = CountHeader::size + static_cast<size_t>(k) * WorldIndexRecord::size;
-    bytes::put_s16le(std::span<uint8_t>(index).subspan(at), WorldIndexRecord::object_count, OBJECTS);
-    Bytes objects(static_cast<size_t>(OBJECTS) * ObjectRecord::size);
-    for (size_t i = 0; i < objects.size(); ++i) objects[i] = static_cast<uint8_t>(k + i * 13);
-    files[world_object_name(k).c_str()] = objects;
-  }
-  files[WORLD_INDEX_FILE] = index;
-  files[PLAYERS_FILE] = counted(PLAYERS, PlayerRecord::size, 5);
-  files[TEXT_FILE] = counted(TEXTS, OldTextRecord::size, 9);
-  return files;
+const std::map<std::string, Bytes>& sample_adventure() {
+  static const std::map<std::string, Bytes> adventure = [] {
+    std::map<std::string, Bytes> files;
+    Bytes index = counted(WORLDS, WorldIndexRecord::size, 3);
+    for (int32_t k = 0; k < WORLDS; ++k) {
+      const size_t at = CountHeader::size + static_cast<size_t>(k) * WorldIndexRecord::size;
+      bytes::put_s16le(std::span<uint8_t>(index).subspan(at), WorldIndexRecord::object_count, OBJECTS);
+      Bytes objects(static_cast<size_t>(OBJECTS) * ObjectRecord::size);
+      for (size_t i = 0; i < objects.size(); ++i) objects[i] = static_cast<uint8_t>(k + i * 13);
+      files[world_object_name(k).c_str()] = objects;
+    }
+    files[WORLD_INDEX_FILE] = index;
+    files[PLAYERS_FILE] = counted(PLAYERS, PlayerRecord::size, 5);
+    files[TEXT_FILE] = counted(TEXTS, OldTextRecord::size, 9);
+    return files;
+  }();
+  return adventure;
 }
 
 void upgrade_with_file(const char* name, std::span<const uint8_t> bytes,

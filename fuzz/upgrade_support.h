@@ -12,8 +12,8 @@
 // The adventure the targets of one file start from: a 1.00 adventure of the
 // sizes `zansample adventure` gives by default (4 worlds of 12 objects, 3
 // adventurers, 20 texts), its bytes patterned, so that a sample's file fits
-// in beside the others.
-std::map<std::string, Bytes> sample_adventure();
+// in beside the others.  Made once.
+const std::map<std::string, Bytes>& sample_adventure();
 
 // In the emptied scratch directory: writes the files of `others` but `name`
 // and then `name` with `bytes` into it, and upgrades them as

@@ -8,12 +8,12 @@
 // same pixels.  Nothing is written to any file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fixer/graphics_images.h"
+#include "fuzz_support.h"
 #include "platform/machine/software_adapter.h"
 #include "platform/picture/png_chunks.h"
 
@@ -45,21 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IndexedImage picture;
   std::string reason;
   if (!read_image_picture(png, mode, picture, reason)) {
-    if (reason.empty()) std::abort();  // a refusal always says why
+    FUZZ_CHECK(!reason.empty());  // a refusal always says why
     return 0;
   }
   const TileGeometry& g = mode.geometry;
-  if (picture.width != g.width || picture.height != g.height) std::abort();
+  FUZZ_CHECK(picture.width == g.width && picture.height == g.height);
   const VideoMode& screen = *adapter_mode(mode.mode_number);
   for (uint8_t pixel : picture.pixels) {
-    if (pixel >= screen.colours) std::abort();
+    FUZZ_CHECK(pixel < screen.colours);
   }
   std::vector<uint8_t> again;
-  if (!encode_indexed_png(picture, std::span<const uint32_t>(screen.palette->data(), static_cast<size_t>(screen.colours)),
-                          again)) {
-    std::abort();
-  }
+  FUZZ_CHECK(encode_indexed_png(
+      picture, std::span<const uint32_t>(screen.palette->data(), static_cast<size_t>(screen.colours)), again));
   IndexedImage back;
-  if (!read_image_picture(again, mode, back, reason) || back != picture) std::abort();
+  FUZZ_CHECK(read_image_picture(again, mode, back, reason) && back == picture);
   return 0;
 }

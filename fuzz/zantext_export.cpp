@@ -5,12 +5,12 @@
 // chooses 4 or 16 lines a record, the rest fills as many whole records as
 // it holds.
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/bytes/bytes.h"
+#include "fuzz_support.h"
 #include "upgrader/records.h"
 #include "upgrader/text_transfer.h"
 
@@ -21,19 +21,17 @@ void round_trip(std::span<const uint8_t> file) {
   std::vector<adventure::LineDisagreement> disagreements;
   std::string problem;
   if (!adventure::export_texts(file, text, disagreements, problem)) {
-    if (problem.empty()) std::abort();
+    FUZZ_CHECK(!problem.empty());
     return;
   }
   if (bytes::get_s32le(file, adventure::CountHeader::count) < 0) return;
   adventure::StoredTexts stored;
-  if (!adventure::read_stored_texts(file, stored, problem)) std::abort();
+  FUZZ_CHECK(adventure::read_stored_texts(file, stored, problem));
   std::vector<uint8_t> back;
   adventure::ImportRefusal refusal;
-  if (!adventure::import_texts(text, stored.xor_byte.value_or(adventure::kit_text_xor_byte()), stored.lines, back,
-                               refusal)) {
-    std::abort();
-  }
-  if (back.size() != file.size() || !std::equal(back.begin(), back.end(), file.begin())) std::abort();
+  FUZZ_CHECK(adventure::import_texts(text, stored.xor_byte.value_or(adventure::kit_text_xor_byte()), stored.lines,
+                                     back, refusal));
+  FUZZ_CHECK(back.size() == file.size() && std::equal(back.begin(), back.end(), file.begin()));
 }
 
 }  // namespace

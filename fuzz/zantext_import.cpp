@@ -4,12 +4,12 @@
 // says where; an accepted one yields a TEXT.DTA whose layout reads and which,
 // exported and imported again, gives the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "upgrader/text_transfer.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
@@ -23,18 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file = {0xAA};  // whatever was there before
   adventure::ImportRefusal refusal;
   if (!adventure::import_texts(text, xor_byte, lines, file, refusal)) {
-    if (!file.empty() || refusal.line == 0 || refusal.column == 0 || refusal.what.empty()) std::abort();
+    FUZZ_CHECK(file.empty() && refusal.line != 0 && refusal.column != 0 && !refusal.what.empty());
     return 0;
   }
   adventure::StoredTexts stored;
   std::string problem;
-  if (!adventure::read_stored_texts(file, stored, problem)) std::abort();
-  if (lines != 0 && stored.records > 0 && stored.lines != lines) std::abort();
+  FUZZ_CHECK(adventure::read_stored_texts(file, stored, problem));
+  FUZZ_CHECK(lines == 0 || stored.records <= 0 || stored.lines == lines);
   std::string again;
   std::vector<adventure::LineDisagreement> disagreements;
-  if (!adventure::export_texts(file, again, disagreements, problem)) std::abort();
+  FUZZ_CHECK(adventure::export_texts(file, again, disagreements, problem));
   std::vector<uint8_t> back;
-  if (!adventure::import_texts(again, stored.xor_byte.value_or(xor_byte), stored.lines, back, refusal)) std::abort();
-  if (back != file) std::abort();
+  FUZZ_CHECK(adventure::import_texts(again, stored.xor_byte.value_or(xor_byte), stored.lines, back, refusal));
+  FUZZ_CHECK(back == file);
   return 0;
 }

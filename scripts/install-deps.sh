@@ -9,6 +9,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 packages+=(dpkg-dev file lintian)
 # make fuzz: clang, with libFuzzer and the sanitizers' runtimes.
 packages+=(clang libclang-rt-14-dev)
+# The page's tests in a browser: Debian's Chromium.
+packages+=(chromium)
 # The Windows programs: the mingw-w64 cross compiler (its POSIX-threads
 # variant, which the test framework needs), GoogleTest's source to build it
 # for Windows, and Wine (64-bit) to run them here.
@@ -25,13 +27,10 @@ missing_windows=()
 for p in "${windows_packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing_windows+=("$p")
 done
-# The page (web/): Debian's Chromium for its tests in a browser, and the npm
-# packages web/package-lock.json pins (fflate, which goes into the site;
-# playwright-core, which drives that Chromium and downloads no browser),
-# installed into web/node_modules again whenever the lock file changes.
-for p in chromium; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
+# The page (web/): the npm packages web/package-lock.json pins (fflate,
+# which goes into the site; playwright-core, which drives Debian's Chromium
+# and downloads no browser), installed into web/node_modules again whenever
+# the lock file changes.
 web_dir=$(cd "$(dirname "$0")/../web" && pwd)
 if ! cmp -s "$web_dir/package-lock.json" "$web_dir/node_modules/.zan-package-lock.json"; then
   command -v npm >/dev/null || { echo "npm is missing: install Node.js 18 or later with npm" >&2; exit 1; }

@@ -65,12 +65,8 @@ const PcCharacters& pc_characters() {
       // One character, and none of the ASCII ones ("?" where the system has
       // no conversion).
       if (c.length == 0 || c.length != utf8[i].size() || c.value < 0x80) continue;
-      t.byte_of.emplace(c.value, static_cast<uint8_t>(128 + i));
-    }
-    for (size_t i = 0; i < utf8.size(); ++i) {
-      const CodePoint c = decode_utf8(utf8[i], 0);
-      const auto found = c.length == 0 ? t.byte_of.end() : t.byte_of.find(c.value);
-      t.as_itself[i] = found != t.byte_of.end() && found->second == 128 + i;
+      // Written as itself where the character brings back this very byte.
+      t.as_itself[i] = t.byte_of.emplace(c.value, static_cast<uint8_t>(128 + i)).second;
     }
     return t;
   }();

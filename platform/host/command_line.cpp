@@ -42,3 +42,9 @@ void report_reason(const char* program, const char* file, int error) {
   std::fflush(stdout);  // after the kit's own line, where both streams go to one place
   std::fprintf(stderr, "%s: %s: %s\n", program, visible(file).c_str(), std::strerror(error));
 }
+
+std::string option_given(const char* argument) {
+  std::string text = argument;
+  if (text.rfind("--", 0) == 0) return text.substr(0, text.find('='));
+  return text.substr(0, 2);
+}

@@ -6,6 +6,8 @@
 // standard error.
 #pragma once
 
+#include <string>
+
 // The project's version, as the build was configured with it ("1.30").
 extern const char* const PROJECT_VERSION;
 
@@ -28,3 +30,7 @@ int usage_error(const char* command, const char* format, ...) __attribute__((for
 // "PROGRAM: FILE: REASON" on standard error, the reason from the error
 // number (errno) of the failure; nothing for an error number of 0.
 void report_reason(const char* program, const char* file, int error);
+
+// The option an argument names, for a usage error: "--output" of
+// "--output=NAME", "-o" of "-oNAME".
+std::string option_given(const char* argument);

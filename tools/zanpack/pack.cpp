@@ -19,7 +19,6 @@
 #include "platform/host/files.h"
 #include "platform/host/names.h"
 #include "platform/host/visible_text.h"
-#include "platform/machine/software_adapter.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ Pictures find_pictures(const std::string& dir, const std::vector<std::string>& n
     const long number = image_number(name);
     if (number < 0) {
       const std::string lower = ascii::lower(name);
-      if (lower.size() >= 4 && lower.ends_with(".png")) {
+      if (lower.ends_with(".png")) {
         found.problems.push_back(formatted("%s/%s: is no image of %s (the images are named 000.png, 001.png, ...)",
                                            dir.c_str(), name.c_str(), file.c_str()));
       }

@@ -62,14 +62,6 @@ void print_import_help() {
       "  -h, --help        show this text\n");
 }
 
-// The option an argument names: "--output" of "--output=NAME", "-o" of
-// "-oNAME".
-std::string option_given(const char* argument) {
-  std::string text = argument;
-  if (text.rfind("--", 0) == 0) return text.substr(0, text.find('='));
-  return text.substr(0, 2);
-}
-
 // "zantext: NAME: WHAT" on standard error; returns EXIT_FAILED.
 int failed(const std::string& name, const std::string& what) {
   std::fprintf(stderr, "zantext: %s: %s\n", visible(name).c_str(), what.c_str());

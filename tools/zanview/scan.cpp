@@ -71,8 +71,6 @@ const char* kind_text(FileKind kind) {
   return "file";
 }
 
-int mode_of_file_name(const std::string& name) { return graphics_mode_of_file_name(base_name(name)); }
-
 FileKind kind_of_file_name(const std::string& name) {
   const std::string base = ascii::upper(base_name(name));
   if (is_object_file_name(base)) return FileKind::object;
@@ -86,7 +84,7 @@ bool scan_graphics_file(const std::string& path, bool keep_records, GraphicsFile
   view = GraphicsFileView{};
   view.path = path;
   view.name = base_name(path);
-  view.mode_index = mode_of_file_name(path);
+  view.mode_index = graphics_mode_of_file_name(path);
   if (view.mode_index < 0) {
     const size_t dot = view.name.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : view.name.substr(dot + 1);

@@ -56,7 +56,6 @@ struct GraphicsFileView {
 constexpr long SHEET_MAX_RECORDS = 2048;
 
 // The mode index of a file name's extension (either case), -1 for none.
-int mode_of_file_name(const std::string& name);
 FileKind kind_of_file_name(const std::string& name);
 // "block file", "object file", or "file" for a name of no known kind.
 const char* kind_text(FileKind kind);

@@ -2,9 +2,7 @@
 // and the page's module alike).
 #include <getopt.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,7 +12,6 @@
 #include "platform/host/command_line.h"
 #include "platform/host/data_files.h"
 #include "platform/bytes/ascii.h"
-#include "platform/host/files.h"
 #include "platform/host/utf8_path.h"
 #include "platform/host/visible_text.h"
 #include "view.h"
@@ -63,14 +60,6 @@ bool names_an_input(const std::string& sheet, const std::vector<std::string>& fi
     if (sheet == file || std::filesystem::equivalent(utf8_path(sheet), utf8_path(file), ignored)) return true;
   }
   return false;
-}
-
-// The option an argument names: "--output" of "--output=NAME", "-o" of
-// "-oNAME".
-std::string option_given(const char* argument) {
-  std::string text = argument;
-  if (text.rfind("--", 0) == 0) return text.substr(0, text.find('='));
-  return text.substr(0, 2);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
     }
 
     reset() {
-      this.done = []; // finished lines
+      this.doneText = ''; // the finished lines, each with its "\n"
       this.line = [];
       this.column = 0;
       this.pending = false;
@@ -39,7 +39,7 @@
       for (let i = 0; i < bytes.length; ++i) {
         const b = bytes[i];
         if (b === 0x0a) {
-          this.done.push(this.line.join(''));
+          this.doneText += this.line.join('') + '\n';
           this.line = [];
           this.column = 0;
         } else if (b === 0x0d) {
@@ -67,14 +67,13 @@
 
     show() {
       this.pending = false;
-      const text = this.done.join('\n') + (this.done.length ? '\n' : '') + this.line.join('');
       const atEnd = this.element.scrollTop + this.element.clientHeight >= this.element.scrollHeight - 4;
-      this.element.textContent = text;
+      this.element.textContent = this.text();
       if (atEnd) this.element.scrollTop = this.element.scrollHeight;
     }
 
     text() {
-      return this.done.join('\n') + (this.done.length ? '\n' : '') + this.line.join('');
+      return this.doneText + this.line.join('');
     }
   }
 

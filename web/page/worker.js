@@ -59,12 +59,7 @@ function outputSink(id, stream, quiet) {
   let last = performance.now();
   const flush = () => {
     if (!size) return;
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const p of parts) {
-      bytes.set(p, at);
-      at += p.length;
-    }
+    const bytes = concat(parts, size);
     parts = [];
     size = 0;
     last = performance.now();
@@ -140,8 +135,9 @@ async function run(id, files, call, options) {
     capturedSize += bytes.length;
   };
   const quiet = opts.quiet || opts.capture;
-  const stdout = opts.capture ? {write: capture, flush() {}} : outputSink(id, 'stdout', quiet);
-  const stderr = opts.capture ? {write: capture, flush() {}} : outputSink(id, 'stderr', quiet);
+  const captureSink = {write: capture, flush() {}};
+  const stdout = opts.capture ? captureSink : outputSink(id, 'stdout', quiet);
+  const stderr = opts.capture ? captureSink : outputSink(id, 'stderr', quiet);
   const zan = await instance(files, {stdout, stderr, screen: opts.screen});
   let status;
   try {
