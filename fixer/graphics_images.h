@@ -12,6 +12,13 @@
 #include "fixer/graphics_format.h"
 #include "platform/picture/png_image.h"
 
+// The mode's colours in the mode's order (palette index = pixel value), as
+// the screen shows them: the palette of the pictures of its images.
+inline std::span<const uint32_t> mode_colours(const GraphicsMode& mode) {
+  const VideoMode& screen = mode.screen();
+  return {screen.palette->data(), static_cast<size_t>(screen.colours)};
+}
+
 // The mode index of a file name's extension (VHI, VLO, ... in either case),
 // -1 for none; whether the name is an object file's (VQOBJECT.*, XXOBJECT.*,
 // in either case).  The path's folders are not looked at.

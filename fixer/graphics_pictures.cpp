@@ -3,13 +3,11 @@
 #include <cstdio>
 
 #include "fixer/graphics_images.h"
-#include "platform/machine/software_adapter.h"
 #include "platform/picture/png_chunks.h"
 
 bool read_image_picture(std::span<const uint8_t> png, const GraphicsMode& mode, IndexedImage& picture,
                         std::string& reason) {
-  const VideoMode& screen = *adapter_mode(mode.mode_number);
-  const std::span<const uint32_t> colours(screen.palette->data(), static_cast<size_t>(screen.colours));
+  const std::span<const uint32_t> colours = mode_colours(mode);
   const TileGeometry& g = mode.geometry;
   const auto wrong_size = [&](unsigned long width, unsigned long height) {
     char why[96];

@@ -14,7 +14,6 @@
 
 #include "fixer/graphics_images.h"
 #include "fuzz_support.h"
-#include "platform/machine/software_adapter.h"
 #include "platform/picture/png_chunks.h"
 
 namespace {
@@ -50,13 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const TileGeometry& g = mode.geometry;
   FUZZ_CHECK(picture.width == g.width && picture.height == g.height);
-  const VideoMode& screen = *adapter_mode(mode.mode_number);
+  const std::span<const uint32_t> colours = mode_colours(mode);
   for (uint8_t pixel : picture.pixels) {
-    FUZZ_CHECK(pixel < screen.colours);
+    FUZZ_CHECK(pixel < colours.size());
   }
   std::vector<uint8_t> again;
-  FUZZ_CHECK(encode_indexed_png(
-      picture, std::span<const uint32_t>(screen.palette->data(), static_cast<size_t>(screen.colours)), again));
+  FUZZ_CHECK(encode_indexed_png(picture, colours, again));
   IndexedImage back;
   FUZZ_CHECK(read_image_picture(again, mode, back, reason) && back == picture);
   return 0;

@@ -11,7 +11,6 @@
 #include "platform/host/directory_listing.h"
 #include "platform/host/files.h"
 #include "platform/host/utf8_path.h"
-#include "platform/machine/software_adapter.h"
 #include "view.h"
 
 namespace {
@@ -90,8 +89,7 @@ bool export_images(const GraphicsFileView& view, const std::string& dir, ExportR
       return false;
     }
   }
-  const VideoMode& screen = *adapter_mode(view.mode().mode_number);
-  const std::span<const uint32_t> palette(screen.palette->data(), static_cast<size_t>(screen.colours));
+  const std::span<const uint32_t> palette = mode_colours(view.mode());
   for (long i = 0; i < layout.records; ++i) {
     const std::span<const uint8_t> record = std::span<const uint8_t>(bytes).subspan(layout.record_offset(i),
                                                                                      layout.record_size());
