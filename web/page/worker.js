@@ -218,12 +218,18 @@ async function open(message) {
     for (const p of top) if (FONT.test(p)) only.set(p, files.get(p));
     const summary = await run(id, only,
       (zan) => zan.ccall('zan_web_zanview', 'number', ['string', 'string'], [g, null]), {capture: true});
+    // The sheet from zanview's run with -o in the same instance (its output
+    // goes where the summary's went after it was taken: nowhere).
     const sheetPath = '/sheet.png';
-    const drawn = await run(id, only,
-      (zan) => zan.ccall('zan_web_zanview', 'number', ['string', 'string'], [g, sheetPath]), {quiet: true});
+    try {
+      summary.zan.ccall('zan_web_zanview', 'number', ['string', 'string'], [g, sheetPath]);
+    } catch (e) {
+      // An emscripten exit() or abort() arrives as an exception.
+      if (!(e && typeof e.status === 'number')) throw e;
+    }
     let png = null;
     try {
-      png = drawn.zan.FS.readFile(sheetPath);
+      png = summary.zan.FS.readFile(sheetPath);
     } catch (e) {
       png = null;
     }
